@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -24,21 +25,45 @@ QString fileSafe(const QString& text) {
     return safe;
 }
 
-QString lockFolder(const QString& name) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    // A shared folder: the user id keeps users apart.
-    return QDir::tempPath() + u'/' + name + u'-' + QString::number(getuid());
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why `folder`, in a folder every user may write to, cannot hold the lock; empty when it can. It is
+// made private when missing. Anything else there may have been put by another user.
+QString sharedFolderProblem(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("%1 cannot be made: %2").arg(folder, systemError(errno));
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return QStringLiteral("%1 cannot be read: %2").arg(folder, systemError(errno));
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    if (status.st_uid != ::getuid())
+        return QStringLiteral("%1 belongs to another user").arg(folder);
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("%1 can be written by other users").arg(folder);
+    return {};
 }
 
 } // namespace
 
 SingleInstanceLock::SingleInstanceLock(const QString& name, const QString& display) {
-    const QString folder = lockFolder(name);
-    QDir().mkpath(folder);
     const QString displayPart = display.isEmpty() ? QStringLiteral("nodisplay") : fileSafe(display);
-    path_ = folder + u'/' + name + u'-' + displayPart + QStringLiteral(".lock");
+    baseName_ = name + u'-' + displayPart;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        folder_ = runtime;
+    } else {
+        // The user id keeps users apart in the shared folder.
+        const QString shared = QDir::tempPath() + u'/' + name + u'-' + QString::number(::getuid());
+        problem_ = sharedFolderProblem(shared);
+        if (problem_.isEmpty())
+            folder_ = shared;
+    }
+    if (!folder_.isEmpty())
+        path_ = folder_ + u'/' + baseName_ + QStringLiteral(".lock");
 }
 
 SingleInstanceLock::~SingleInstanceLock() {
@@ -46,25 +71,32 @@ SingleInstanceLock::~SingleInstanceLock() {
         ::close(fd_);
 }
 
-bool SingleInstanceLock::tryLock() {
+SingleInstanceLock::Outcome SingleInstanceLock::tryLock() {
     if (fd_ >= 0)
-        return true;
+        return Outcome::acquired;
+    if (path_.isEmpty()) {
+        qCWarning(lcInstance) << "no folder for the instance lock:" << problem_;
+        return Outcome::refused;
+    }
     const QByteArray file = QFile::encodeName(path_);
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        qCWarning(lcInstance) << "cannot open the instance lock" << path_ << std::strerror(errno);
-        return true;
+        problem_ = QStringLiteral("%1 cannot be opened: %2").arg(path_, systemError(errno));
+        qCWarning(lcInstance) << "cannot open the instance lock:" << problem_;
+        return Outcome::refused;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
-            return false;
-        qCWarning(lcInstance) << "cannot take the instance lock" << path_ << std::strerror(error);
-        return true;
+            return Outcome::running;
+        problem_ = QStringLiteral("%1 cannot be locked: %2").arg(path_, systemError(error));
+        qCWarning(lcInstance) << "cannot take the instance lock:" << problem_;
+        return Outcome::refused;
     }
+    problem_.clear();
     fd_ = fd;
-    return true;
+    return Outcome::acquired;
 }
 
 } // namespace Platform
