@@ -4,7 +4,7 @@
 #include "MurvelCommerceUpdatesCore/AppVersion.hpp"
 #include "MurvelCommerceUpdatesCore/UpdateSchedule.hpp"
 #include "MurvelUI/Update/UpdateNotifier.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QDateTime>
 #include <functional>

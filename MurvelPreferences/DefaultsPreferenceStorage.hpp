@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MurvelPreferences/PreferenceStorage.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <memory>
 

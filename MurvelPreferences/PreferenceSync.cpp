@@ -3,8 +3,8 @@
 #include "MurvelPreferences/DefaultsPreferenceStorage.hpp"
 #include "MurvelPreferences/MurvelPreferencesLogging.hpp"
 #include "MurvelPreferences/UbiquitousPreferenceStorage.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MurvelPreferences/PreferenceCloudStorage.hpp"
-#include "Platform/SyncFolderStore.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
 
 #include <QObject>
 #include <memory>

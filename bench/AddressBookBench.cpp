@@ -14,7 +14,7 @@
 //   BM_WorkerSearch: one search through the worker, as a keystroke makes it, for each kind of
 //     query, with hits that sort last in the book.
 // `peak_rss_MB` is the peak resident size over the case's iterations.
-#include "Dialcove/Services/ContactsWorker.hpp"
+#include "Dialcove/Adapters/ContactsWorker.hpp"
 #include "GeneratedCards.hpp"
 #include "Platform/Contacts/AddressBook.hpp"
 #include "Platform/Contacts/AddressBookSnapshot.hpp"

@@ -18,7 +18,7 @@
 #include "GeneratedCards.hpp"
 #include "ProgramEnvironment.hpp"
 #include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
-#include "tests/Platform/X11TestClient.hpp"
+#include "tests/Platform/X11/X11TestClient.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>

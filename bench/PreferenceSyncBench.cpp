@@ -6,8 +6,8 @@
 
 #include "MurvelPreferences/PreferenceSync.hpp"
 #include "MurvelPreferencesCore/PreferenceRecord.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace {
 

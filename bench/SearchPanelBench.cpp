@@ -5,7 +5,7 @@
 // of 1,000, 20,000 or 100,000 contacts, for a name prefix, a misspelt name, digits and a query that
 // finds nothing (at most 8 ms at 20,000 and 16 ms at 100,000).
 #include "Dialcove/Services/ContactsPanel.hpp"
-#include "Dialcove/Services/ContactsWorker.hpp"
+#include "Dialcove/Adapters/ContactsWorker.hpp"
 #include "Dialcove/Shell/SearchPanel.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"

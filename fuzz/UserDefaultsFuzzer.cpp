@@ -4,7 +4,7 @@
 // whose reads the write changed (the write lost something), or a file as QSettings wrote it that
 // would be kept aside at the next launch. Both hold for keys as an app names them: QSettings writes
 // some others (a name ending in "/", say) in a form it cannot read back.
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "fuzz/BrokenPromise.hpp"
 
 #include <QDir>

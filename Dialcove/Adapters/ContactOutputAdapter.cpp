@@ -1,8 +1,8 @@
-#include "Dialcove/Services/ContactOutputAdapter.hpp"
+#include "Dialcove/Adapters/ContactOutputAdapter.hpp"
 
 #include "Dialcove/Async/MainThread.hpp"
 #include "DialcoveCore/DisplayText.hpp"
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Dialcove/Services/ContactsPermissionAdapter.hpp"
+#include "Dialcove/Adapters/ContactsPermissionAdapter.hpp"
 
 #include "Dialcove/Async/MainThread.hpp"
 

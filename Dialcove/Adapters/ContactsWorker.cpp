@@ -1,4 +1,4 @@
-#include "Dialcove/Services/ContactsWorker.hpp"
+#include "Dialcove/Adapters/ContactsWorker.hpp"
 
 #include "Dialcove/Async/CancellationError.hpp"
 #include "Dialcove/Services/DialcoveLogging.hpp"

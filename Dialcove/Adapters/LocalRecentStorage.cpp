@@ -1,7 +1,7 @@
-#include "Dialcove/Services/LocalRecentStorage.hpp"
+#include "Dialcove/Adapters/LocalRecentStorage.hpp"
 
 #include "Dialcove/Async/MainThread.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "Dialcove/Services/SystemWorkspace.hpp"
+#include "Dialcove/Adapters/SystemWorkspace.hpp"
 
 #include "Dialcove/Async/MainThread.hpp"
-#include "Platform/SchemeHandlerLookup.hpp"
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Launch/SchemeHandlerLookup.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 
 #include <QByteArray>
 #include <QCoreApplication>

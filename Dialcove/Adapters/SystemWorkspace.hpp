@@ -2,7 +2,7 @@
 
 #include "Dialcove/Services/ExternalWorkspace.hpp"
 #include "DialcoveCore/ContactID.hpp"
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 
 #include <QString>
 #include <chrono>

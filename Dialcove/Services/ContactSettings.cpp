@@ -4,8 +4,8 @@
 #include "DialcoveCore/PreferenceKey.hpp"
 #include "DialcoveCore/Shortcut.hpp"
 #include "MurvelPreferences/PreferenceSync.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QLocale>

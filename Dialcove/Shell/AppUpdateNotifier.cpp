@@ -3,7 +3,7 @@
 #include "MurvelCommerceUpdates/SiteUpdateFeed.hpp"
 #include "MurvelCommerceUpdates/UpdateChecker.hpp"
 #include "MurvelUI/Update/UpdateNotifier.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "MurvelUI/Windows/PreferencesWindow.hpp"
 #include "MurvelUI/Windows/WelcomeStepsWindow.hpp"
 #include "Platform/Desktop/SyncFolderChoice.hpp"
-#include "Platform/SyncFolderStore.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
 
 #include <QCoreApplication>
 #include <QWindow>

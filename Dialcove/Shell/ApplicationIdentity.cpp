@@ -1,6 +1,6 @@
 #include "Dialcove/Shell/ApplicationIdentity.hpp"
 
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 
 #include <QGuiApplication>
 

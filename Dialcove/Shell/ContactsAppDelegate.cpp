@@ -1,7 +1,7 @@
 #include "Dialcove/Shell/ContactsAppDelegate.hpp"
 
 #include "Dialcove/Async/MainThread.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 

@@ -9,10 +9,10 @@
 #include "Dialcove/Shell/SettingsCommand.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Snapshot/MurvelSnapshot.hpp"
-#include "Platform/InstanceChannel.hpp"
-#include "Platform/SingleInstanceLock.hpp"
-#include "Platform/TerminationSignals.hpp"
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Instance/InstanceChannel.hpp"
+#include "Platform/Instance/SingleInstanceLock.hpp"
+#include "Platform/Instance/TerminationSignals.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 
 #include <QApplication>
 #include <QLoggingCategory>

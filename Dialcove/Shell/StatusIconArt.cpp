@@ -1,7 +1,7 @@
 #include "Dialcove/Shell/StatusIconArt.hpp"
 
 #include "MurvelUI/Brand/SystemPalette.hpp"
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 
 namespace Dialcove {
 

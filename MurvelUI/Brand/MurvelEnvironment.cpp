@@ -1,6 +1,6 @@
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 
 #include <QCoreApplication>
 #include <QThread>

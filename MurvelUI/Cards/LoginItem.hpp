@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AutostartEntry.hpp"
+#include "Platform/Installation/AutostartEntry.hpp"
 
 #include <QObject>
 

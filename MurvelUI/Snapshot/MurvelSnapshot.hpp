@@ -3,7 +3,7 @@
 #include "MurvelUI/Brand/MurvelBrand.hpp"
 #include "MurvelUI/Brand/MurvelColorScheme.hpp"
 #include "MurvelUI/Brand/MurvelTypeSize.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QPointF>
 #include <QRectF>

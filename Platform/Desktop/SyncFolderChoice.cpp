@@ -1,6 +1,6 @@
 #include "Platform/Desktop/SyncFolderChoice.hpp"
 
-#include "Platform/SyncFolderStore.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

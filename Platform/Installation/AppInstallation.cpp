@@ -1,6 +1,6 @@
-#include "Platform/AppInstallation.hpp"
+#include "Platform/Installation/AppInstallation.hpp"
 
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "Platform/AutostartEntry.hpp"
+#include "Platform/Installation/AutostartEntry.hpp"
 
-#include "Platform/AppInstallation.hpp"
-#include "Platform/DesktopEntryFile.hpp"
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/AppInstallation.hpp"
+#include "Platform/Installation/DesktopEntryFile.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

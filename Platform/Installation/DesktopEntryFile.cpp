@@ -1,4 +1,4 @@
-#include "Platform/DesktopEntryFile.hpp"
+#include "Platform/Installation/DesktopEntryFile.hpp"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "Platform/InstanceChannel.hpp"
+#include "Platform/Instance/InstanceChannel.hpp"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Platform/TerminationSignals.hpp"
+#include "Platform/Instance/TerminationSignals.hpp"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "Platform/SchemeHandlerLookup.hpp"
+#include "Platform/Launch/SchemeHandlerLookup.hpp"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 
-#include "Platform/PlatformLogging.hpp"
+#include "Platform/Launch/LaunchLogging.hpp"
 
 #include <QCoreApplication>
 #include <QFileInfo>

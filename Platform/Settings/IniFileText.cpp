@@ -1,4 +1,4 @@
-#include "Platform/IniFileText.hpp"
+#include "Platform/Settings/IniFileText.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -4,9 +4,8 @@
 
 namespace Platform {
 
-// The log categories of the Linux layer's neutral services.
+// The log categories of the settings file and the sync folder.
 Q_DECLARE_LOGGING_CATEGORY(lcDefaults)
-Q_DECLARE_LOGGING_CATEGORY(lcOpener)
 Q_DECLARE_LOGGING_CATEGORY(lcSyncFolder)
 
 } // namespace Platform

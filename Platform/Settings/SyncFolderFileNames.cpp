@@ -1,4 +1,4 @@
-#include "Platform/SyncFolderFileNames.hpp"
+#include "Platform/Settings/SyncFolderFileNames.hpp"
 
 namespace Platform {
 

@@ -1,8 +1,8 @@
-#include "Platform/SyncFolderStore.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
 
-#include "Platform/PlatformLogging.hpp"
-#include "Platform/SyncFolderFileNames.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsLogging.hpp"
+#include "Platform/Settings/SyncFolderFileNames.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

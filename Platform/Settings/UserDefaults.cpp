@@ -1,7 +1,7 @@
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
-#include "Platform/IniFileText.hpp"
-#include "Platform/PlatformLogging.hpp"
+#include "Platform/Settings/IniFileText.hpp"
+#include "Platform/Settings/SettingsLogging.hpp"
 
 #include <QDataStream>
 #include <QDateTime>

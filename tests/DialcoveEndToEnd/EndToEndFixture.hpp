@@ -2,9 +2,9 @@
 
 #include "DesktopWindows.hpp"
 #include "Platform/Contacts/AddressBookSettings.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "tests/Platform/X11TestClient.hpp"
-#include "tests/Platform/XTestSupport.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "tests/Platform/X11/X11TestClient.hpp"
+#include "tests/Platform/X11/XTestSupport.hpp"
 #include "tests/support/FakeXdgOpen.hpp"
 #include "tests/support/XdgSandbox.hpp"
 

@@ -1,4 +1,4 @@
-#include "Dialcove/Services/LocalRecentStorage.hpp"
+#include "Dialcove/Adapters/LocalRecentStorage.hpp"
 #include "EndToEndFixture.hpp"
 #include "tests/support/QtPrinters.hpp"
 

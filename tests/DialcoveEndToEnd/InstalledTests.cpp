@@ -1,7 +1,7 @@
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "EndToEndFixture.hpp"
-#include "Platform/DesktopEntryFile.hpp"
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/DesktopEntryFile.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 #include "tests/support/PrivateBus.hpp"
 
 #include <QDBusArgument>

@@ -6,8 +6,8 @@
 #include "DialcoveCore/KnownKey.hpp"
 #include "Platform/X11/X11EventHub.hpp"
 #include "Platform/X11/X11KeyTranslation.hpp"
-#include "tests/Platform/X11TestClient.hpp"
-#include "tests/Platform/XTestSupport.hpp"
+#include "tests/Platform/X11/X11TestClient.hpp"
+#include "tests/Platform/X11/XTestSupport.hpp"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 #include "Dialcove/Views/ContactsPreferencesView.hpp"
 #include "MurvelUI/Preferences/PreferencesChoiceMenu.hpp"
 #include "MurvelUI/Windows/PreferencesWindow.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "tests/Platform/XTestSupport.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "tests/Platform/X11/XTestSupport.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
 #include <QApplication>

@@ -14,8 +14,8 @@
 #include "Platform/Desktop/PanelPlacement.hpp"
 #include "Platform/X11/X11FocusHandoff.hpp"
 #include "tests/Dialcove/Support/PanelWindow.hpp"
-#include "tests/Platform/X11TestClient.hpp"
-#include "tests/Platform/XTestSupport.hpp"
+#include "tests/Platform/X11/X11TestClient.hpp"
+#include "tests/Platform/X11/XTestSupport.hpp"
 
 #include <QApplication>
 #include <QScreen>

@@ -2,9 +2,9 @@
 #include "Dialcove/Views/ContactsWelcomeView.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
 #include "MurvelUI/Windows/WelcomeStepsWindow.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/Dialcove/Support/PanelGraph.hpp"
-#include "tests/Platform/XTestSupport.hpp"
+#include "tests/Platform/X11/XTestSupport.hpp"
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
 

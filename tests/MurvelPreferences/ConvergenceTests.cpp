@@ -7,7 +7,7 @@
 // be run again. DIALCOVE_CONVERGENCE_FOLDER runs the rounds on a mount of one's choosing as well.
 #include "MurvelPreferences/PreferenceSync.hpp"
 #include "MurvelPreferencesCore/PreferenceRecord.hpp"
-#include "Platform/SyncFolderFileNames.hpp"
+#include "Platform/Settings/SyncFolderFileNames.hpp"
 #include "tests/MurvelPreferences/SyncMachine.hpp"
 #include "tests/support/ScratchFileSystem.hpp"
 

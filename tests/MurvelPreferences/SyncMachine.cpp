@@ -1,8 +1,8 @@
 #include "tests/MurvelPreferences/SyncMachine.hpp"
 
 #include "MurvelPreferences/PreferenceSync.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "Dialcove/Services/ContactOutputAdapter.hpp"
-#include "Platform/UrlOpener.hpp"
+#include "Dialcove/Adapters/ContactOutputAdapter.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 #include "tests/support/AwaitTask.hpp"
 #include "tests/support/QtPrinters.hpp"
 

@@ -1,8 +1,8 @@
 #include "Dialcove/Async/CancellationError.hpp"
-#include "Dialcove/Services/ContactsWorker.hpp"
+#include "Dialcove/Adapters/ContactsWorker.hpp"
 #include "DialcoveCore/PackedContacts.hpp"
 #include "Platform/Contacts/AddressBookError.hpp"
-#include "tests/Platform/AddressBookFixture.hpp"
+#include "tests/Platform/Contacts/AddressBookFixture.hpp"
 #include "tests/support/EventLoop.hpp"
 
 #include <QElapsedTimer>

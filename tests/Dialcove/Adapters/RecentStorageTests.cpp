@@ -1,6 +1,6 @@
 #include "Dialcove/Services/ContactRecents.hpp"
-#include "Dialcove/Services/LocalRecentStorage.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Dialcove/Adapters/LocalRecentStorage.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/ContactIDs.hpp"
 #include "tests/support/QtPrinters.hpp"
 

@@ -1,5 +1,5 @@
-#include "Dialcove/Services/ContactOutputAdapter.hpp"
-#include "Dialcove/Services/SystemWorkspace.hpp"
+#include "Dialcove/Adapters/ContactOutputAdapter.hpp"
+#include "Dialcove/Adapters/SystemWorkspace.hpp"
 #include "tests/support/AwaitTask.hpp"
 #include "tests/support/FakeXdgOpen.hpp"
 #include "tests/support/QtPrinters.hpp"

@@ -1,8 +1,8 @@
 #include "Dialcove/Services/ContactPermission.hpp"
-#include "Dialcove/Services/ContactsPermissionAdapter.hpp"
+#include "Dialcove/Adapters/ContactsPermissionAdapter.hpp"
 #include "Platform/Contacts/AccessDialog.hpp"
 #include "Platform/Contacts/ConsentDialog.hpp"
-#include "tests/Platform/AddressBookFixture.hpp"
+#include "tests/Platform/Contacts/AddressBookFixture.hpp"
 #include "tests/support/EventLoop.hpp"
 
 #include <QApplication>

@@ -18,8 +18,8 @@
 #include "MurvelUI/Panel/PanelFooter.hpp"
 #include "MurvelUI/Panel/PanelFooterButton.hpp"
 #include "MurvelUI/Panel/PanelHeader.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/Dialcove/Support/ShownPanelView.hpp"
 #include "tests/support/XdgSandbox.hpp"
 

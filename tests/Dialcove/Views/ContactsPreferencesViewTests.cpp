@@ -13,10 +13,10 @@
 #include "MurvelUI/Preferences/PreferencesGroup.hpp"
 #include "MurvelUI/Preferences/PreferencesRow.hpp"
 #include "MurvelUI/Preferences/PreferencesToggleRow.hpp"
-#include "Platform/AutostartEntry.hpp"
+#include "Platform/Installation/AutostartEntry.hpp"
 #include "Platform/Desktop/SyncFolderChoice.hpp"
-#include "Platform/SyncFolderStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/EventLoop.hpp"
 #include "tests/support/XdgSandbox.hpp"
 

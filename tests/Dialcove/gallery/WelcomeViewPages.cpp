@@ -1,17 +1,17 @@
 #include "WelcomeViewPages.hpp"
 
-#include "Dialcove/Services/ContactOutputAdapter.hpp"
+#include "Dialcove/Adapters/ContactOutputAdapter.hpp"
 #include "Dialcove/Services/ContactsPanel.hpp"
-#include "Dialcove/Services/ContactsPermissionAdapter.hpp"
-#include "Dialcove/Services/ContactsWorker.hpp"
-#include "Dialcove/Services/LocalRecentStorage.hpp"
-#include "Dialcove/Services/SystemWorkspace.hpp"
+#include "Dialcove/Adapters/ContactsPermissionAdapter.hpp"
+#include "Dialcove/Adapters/ContactsWorker.hpp"
+#include "Dialcove/Adapters/LocalRecentStorage.hpp"
+#include "Dialcove/Adapters/SystemWorkspace.hpp"
 #include "Dialcove/Views/ContactsWelcomeView.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Windows/FixedWindow.hpp"
 #include "Platform/Contacts/AddressBookAccess.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

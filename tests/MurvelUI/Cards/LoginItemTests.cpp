@@ -1,7 +1,7 @@
 #include "MurvelUI/Cards/LoginItem.hpp"
-#include "Platform/AutostartEntry.hpp"
-#include "Platform/DesktopEntryFile.hpp"
-#include "Platform/DesktopIdentity.hpp"
+#include "Platform/Installation/AutostartEntry.hpp"
+#include "Platform/Installation/DesktopEntryFile.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 #include "tests/support/LogCapture.hpp"
 
 #include <QCoreApplication>

@@ -21,7 +21,7 @@
 #include "MurvelUI/Preferences/PreferencesStatusRow.hpp"
 #include "MurvelUI/Preferences/PreferencesToggleRow.hpp"
 #include "MurvelUI/Preferences/PreferencesValueRow.hpp"
-#include "Platform/AutostartEntry.hpp"
+#include "Platform/Installation/AutostartEntry.hpp"
 #include "tests/MurvelUI/Support/KitTestSupport.hpp"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "MurvelUI/Brand/SystemPalette.hpp"
 #include "MurvelUI/Controls/KeyboardUseMonitor.hpp"
 #include "MurvelUI/Snapshot/MurvelSnapshot.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QApplication>
 #include <QDir>

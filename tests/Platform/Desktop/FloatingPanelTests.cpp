@@ -3,8 +3,8 @@
 #include "Platform/X11/X11EventHub.hpp"
 #include "Platform/X11/X11FocusHandoff.hpp"
 #include "Platform/X11/X11HotKeyRegistrar.hpp"
-#include "X11TestClient.hpp"
-#include "XTestSupport.hpp"
+#include "tests/Platform/X11/X11TestClient.hpp"
+#include "tests/Platform/X11/XTestSupport.hpp"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>

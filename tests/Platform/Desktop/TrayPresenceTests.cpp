@@ -1,6 +1,6 @@
 #include "Platform/Desktop/TrayPresence.hpp"
 #include "Platform/X11/X11EventHub.hpp"
-#include "X11TestClient.hpp"
+#include "tests/Platform/X11/X11TestClient.hpp"
 #include "tests/support/EventLoop.hpp"
 #include "tests/support/PrivateBus.hpp"
 

@@ -1,4 +1,4 @@
-#include "Platform/InstanceChannel.hpp"
+#include "Platform/Instance/InstanceChannel.hpp"
 #include "tests/support/EventLoop.hpp"
 
 #include <QElapsedTimer>

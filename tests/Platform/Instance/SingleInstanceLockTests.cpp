@@ -1,4 +1,4 @@
-#include "Platform/SingleInstanceLock.hpp"
+#include "Platform/Instance/SingleInstanceLock.hpp"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Platform/SchemeHandlerLookup.hpp"
+#include "Platform/Launch/SchemeHandlerLookup.hpp"
 #include "tests/support/QtPrinters.hpp"
 #include "tests/support/XdgSandbox.hpp"
 

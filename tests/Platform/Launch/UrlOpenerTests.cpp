@@ -1,4 +1,4 @@
-#include "Platform/UrlOpener.hpp"
+#include "Platform/Launch/UrlOpener.hpp"
 #include "tests/support/AwaitTask.hpp"
 #include "tests/support/FakeXdgOpen.hpp"
 #include "tests/support/QtPrinters.hpp"

@@ -1,5 +1,5 @@
-#include "Platform/SyncFolderFileNames.hpp"
-#include "Platform/SyncFolderStore.hpp"
+#include "Platform/Settings/SyncFolderFileNames.hpp"
+#include "Platform/Settings/SyncFolderStore.hpp"
 #include "tests/support/EventLoop.hpp"
 #include "tests/support/LogCapture.hpp"
 #include "tests/support/QtPrinters.hpp"

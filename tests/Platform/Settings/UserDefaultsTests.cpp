@@ -1,4 +1,4 @@
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <QDateTime>
 #include <QDir>
