@@ -11,18 +11,26 @@ FUZZ_TIME    ?= 60
 FUZZ_RUNS    ?= 20000
 PREFIX       ?= $(HOME)/.local
 
-.PHONY: deps run test bench gallery snapshots configure-test clean fuzz fuzz-build fuzz-check \
+.PHONY: deps deps-build deps-package run test bench gallery snapshots configure-test clean fuzz fuzz-build fuzz-check \
         install uninstall package run-build
 
+# What each purpose installs: `scripts/install-deps --list build|package|test` prints it.
+deps-build:
+	@scripts/install-deps build
+
+deps-package:
+	@scripts/install-deps package
+
+# Everything the tests, benchmarks, gallery and fuzzers need besides the build.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 # Dialcove itself, built without sanitizers in a folder of its own, in the foreground: quit from the
 # panel (Ctrl+Q), or with Ctrl+C here.
 run: run-build
 	@$(RUN_BUILD)/Dialcove/dialcove
 
-run-build: deps
+run-build: deps-build
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIALCOVE_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target dialcove
 
@@ -39,7 +47,7 @@ uninstall:
 	  $(PREFIX)/share/icons/hicolor/scalable/status/works.murvel.dialcove-*-symbolic.svg
 
 # A Debian package of the `make run` build, stripped, for /usr: $(RUN_BUILD)/dialcove_<version>_<arch>.deb.
-package: run-build
+package: deps-package run-build
 	@cd $(RUN_BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: //p'
 
 # Tests are built with AddressSanitizer and UndefinedBehaviorSanitizer, so every run is a memory check.
