@@ -37,6 +37,32 @@ icu::UnicodeString foldedWidth(const icu::UnicodeString& text, const icu::Normal
     return out;
 }
 
+// Letters with a stroke, and ligatures, have no decomposition to drop an accent from; a user
+// types the Latin letters that stand for them ("soren" for "Søren"). Lower case only: case
+// folding comes first.
+const char16_t* typedLetters(UChar32 c) {
+    switch (c) {
+    case 0x00DF: // ß
+        return u"ss";
+    case 0x00E6: // æ
+        return u"ae";
+    case 0x00F8: // ø
+        return u"o";
+    case 0x00FE: // þ
+        return u"th";
+    case 0x0111: // đ
+        return u"d";
+    case 0x0127: // ħ
+        return u"h";
+    case 0x0142: // ł
+        return u"l";
+    case 0x0153: // œ
+        return u"oe";
+    default:
+        return nullptr;
+    }
+}
+
 icu::UnicodeString withoutAccents(const icu::UnicodeString& decomposed) {
     icu::UnicodeString out;
     UChar32 base = -1;
@@ -48,6 +74,10 @@ icu::UnicodeString withoutAccents(const icu::UnicodeString& decomposed) {
                 continue;
         } else {
             base = c;
+            if (const char16_t* letters = typedLetters(c)) {
+                out.append(letters);
+                continue;
+            }
         }
         out.append(c);
     }
