@@ -7,6 +7,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <utility>
 
 namespace DialcoveCore {
 
@@ -41,26 +42,20 @@ icu::UnicodeString foldedWidth(const icu::UnicodeString& text, const icu::Normal
 // types the Latin letters that stand for them ("soren" for "Søren"). Lower case only: case
 // folding comes first.
 const char16_t* typedLetters(UChar32 c) {
-    switch (c) {
-    case 0x00DF: // ß
-        return u"ss";
-    case 0x00E6: // æ
-        return u"ae";
-    case 0x00F8: // ø
-        return u"o";
-    case 0x00FE: // þ
-        return u"th";
-    case 0x0111: // đ
-        return u"d";
-    case 0x0127: // ħ
-        return u"h";
-    case 0x0142: // ł
-        return u"l";
-    case 0x0153: // œ
-        return u"oe";
-    default:
-        return nullptr;
-    }
+    static constexpr std::pair<UChar32, const char16_t*> kLetters[] = {
+        {0x00DF, u"ss"}, // ß
+        {0x00E6, u"ae"}, // æ
+        {0x00F8, u"o"},  // ø
+        {0x00FE, u"th"}, // þ
+        {0x0111, u"d"},  // đ
+        {0x0127, u"h"},  // ħ
+        {0x0142, u"l"},  // ł
+        {0x0153, u"oe"}, // œ
+    };
+    for (const auto& [letter, typed] : kLetters)
+        if (letter == c)
+            return typed;
+    return nullptr;
 }
 
 icu::UnicodeString withoutAccents(const icu::UnicodeString& decomposed) {

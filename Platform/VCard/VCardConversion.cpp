@@ -480,7 +480,8 @@ bool draftFromVCard(const VCardView& card, std::string_view id, DialcoveCore::Pa
 
     if (onProblem && (phones > kFieldsKeptPerKind || emails > kFieldsKeptPerKind)) {
         std::string said = "kept";
-        for (const auto& [count, what] : {std::pair(phones, "phone numbers"), std::pair(emails, "e-mail addresses")})
+        for (const auto& [count, what] :
+             {std::pair(phones, "phone numbers"), std::pair(emails, "e-mail addresses")})
             if (count > kFieldsKeptPerKind)
                 said += (said.size() > 4 ? " and " : " ") + std::to_string(kFieldsKeptPerKind) + " of " +
                         std::to_string(count) + " " + what;

@@ -113,11 +113,9 @@ TEST(SearchIndex, FindsStrokeLettersAndLigaturesByTheLettersTyped) {
         const char* query;
         Ids expected;
     } cases[] = {
-        {"soren", {"soren"}},       {"SØREN", {"soren"}},     {"soren kier", {"soren"}},
-        {"lukasz", {"lukasz"}},     {"dorde", {"dorde"}},     {"hanna", {"hanna"}},
-        {"aegir", {"aegir"}},       {"grossmann", {"juergen"}}, {"oeuvre", {"juergen"}},
-        {"thor", {"thor"}},
-        {"tor", {"thor"}}, // the phonetic code of "thor"
+        {"soren", {"soren"}},    {"SØREN", {"soren"}}, {"soren kier", {"soren"}}, {"lukasz", {"lukasz"}},
+        {"dorde", {"dorde"}},    {"hanna", {"hanna"}}, {"aegir", {"aegir"}},      {"grossmann", {"juergen"}},
+        {"oeuvre", {"juergen"}}, {"thor", {"thor"}},   {"tor", {"thor"}}, // the phonetic code of "thor"
     };
     for (const auto& c : cases)
         EXPECT_EQ(ids(index.search(c.query)), c.expected) << "query: " << c.query;

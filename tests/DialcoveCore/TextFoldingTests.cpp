@@ -75,15 +75,16 @@ TEST(FoldedForm, StrokeLettersAndLigaturesFoldToTheLettersTypedForThem) {
         const char* input;
         const char* folded;
     } cases[] = {
-        {"Søren", "soren"},   {"SØREN", "soren"},   {"Bjǿrn", "bjorn"}, // ø, with an acute too
-        {"Đorđe", "dorde"},   {"ĐURO", "duro"},     {"Ħamrun", "hamrun"}, {"ħal", "hal"},
-        {"Łódź", "lodz"},     {"ŁUKASZ", "lukasz"}, {"Æsir", "aesir"},    {"ǽsa", "aesa"},
-        {"Œuvre", "oeuvre"},  {"cœur", "coeur"},    {"Straße", "strasse"}, {"STRAẞE", "strasse"},
+        {"Søren", "soren"},    {"SØREN", "soren"},   {"Bjǿrn", "bjorn"}, // ø, with an acute too
+        {"Đorđe", "dorde"},    {"ĐURO", "duro"},     {"Ħamrun", "hamrun"},  {"ħal", "hal"},
+        {"Łódź", "lodz"},      {"ŁUKASZ", "lukasz"}, {"Æsir", "aesir"},     {"ǽsa", "aesa"},
+        {"Œuvre", "oeuvre"},   {"cœur", "coeur"},    {"Straße", "strasse"}, {"STRAẞE", "strasse"},
         {"Þórunn", "thorunn"}, {"þór", "thor"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(foldedForm(c.input), c.folded) << "input: " << c.input;
-    EXPECT_EQ(searchWords("Søren Kierkegaard-Ørsted"), (std::vector<std::string>{"soren", "kierkegaard", "orsted"}));
+    EXPECT_EQ(searchWords("Søren Kierkegaard-Ørsted"),
+              (std::vector<std::string>{"soren", "kierkegaard", "orsted"}));
 }
 
 TEST(FoldedForm, IgnoresTheDefaultLocale) {

@@ -174,7 +174,8 @@ TEST(VCardConversion, KeepsABoundedNumberOfValuesPerKind) {
         DialcoveCore::PackedContacts::Draft draft;
         TextArena arena;
         readVCardViews(bytes, [&](const VCardView& view) {
-            draftFromVCard(view, "id", draft, arena, [&](std::string_view problem) { problems.emplace_back(problem); });
+            draftFromVCard(view, "id", draft, arena,
+                           [&](std::string_view problem) { problems.emplace_back(problem); });
             return true;
         });
         EXPECT_EQ(problems, c.problems);

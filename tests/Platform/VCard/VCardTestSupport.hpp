@@ -6,8 +6,8 @@
 #include "Platform/VCard/VCardReading.hpp"
 
 #include <fstream>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,8 +16,7 @@
 namespace Platform {
 // A property as a failing expectation shows it.
 inline void PrintTo(const VCard::Property& property, std::ostream* out) {
-    *out << (property.group.empty() ? "" : property.group + ".") << property.name << "="
-         << property.value;
+    *out << (property.group.empty() ? "" : property.group + ".") << property.name << "=" << property.value;
 }
 } // namespace Platform
 
