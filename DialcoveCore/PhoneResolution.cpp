@@ -21,6 +21,36 @@ bool hasOnlyAllowedCharacters(std::string_view text) {
     return true;
 }
 
+// A line break (of any kind) or a tab: between digits, it parts two numbers written in one value.
+bool isNumberBreak(char32_t c) {
+    return c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r' || c == U'\u0085' ||
+           c == U'\u2028' || c == U'\u2029';
+}
+
+bool hasBreakBetweenDigits(std::string_view text) {
+    bool digitBefore = false;
+    bool breakAfterDigit = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = decodeUtf8(text, i);
+        if (c >= U'0' && c <= U'9') {
+            if (breakAfterDigit)
+                return true;
+            digitBefore = true;
+        } else if (digitBefore && isNumberBreak(c)) {
+            breakAfterDigit = true;
+        }
+    }
+    return false;
+}
+
+// A value that writes two numbers ("+1 555 0100 / +1 555 9999", or one per line): dialling or
+// chatting with their digits glued would reach a number nobody wrote.
+bool holdsTwoNumbers(std::string_view text) {
+    const std::size_t plus = text.find('+');
+    return (plus != std::string_view::npos && text.find('+', plus + 1) != std::string_view::npos) ||
+           hasBreakBetweenDigits(text);
+}
+
 // A number written with "+" is judged by the plan of its own country code, not the home plan.
 bool isInternationalServiceNumber(std::string_view digits) {
     for (PhonePlan plan : allPhonePlans) {
@@ -42,7 +72,7 @@ Outcome international(std::string_view digits) {
 
 Outcome resolve(std::string_view text, std::string_view digits, PhonePlan plan) {
     const std::string_view trimmed = trimmedWhitespace(text);
-    if (!hasOnlyAllowedCharacters(trimmed))
+    if (!hasOnlyAllowedCharacters(trimmed) || hasBreakBetweenDigits(trimmed))
         return PhoneUnavailableReason::unsupportedCharacters;
     if (trimmed.starts_with("+")) {
         if (trimmed.find('+', 1) != std::string_view::npos)
@@ -146,6 +176,8 @@ PhoneResolution::PhoneResolution(std::string_view number, PhonePlan plan) : orig
     else
         reason_ = std::get<PhoneUnavailableReason>(outcome);
 
+    if (holdsTwoNumbers(number))
+        return;
     const std::optional<Dialable> dialable = dialablePart(number);
     if (!dialable)
         return;

@@ -22,7 +22,9 @@ public:
     // Every ASCII digit of the number a call dials, in order: the whole text when it holds only a
     // number's characters, else the part before an extension or pause marker ("x", "ext",
     // "extension", ";", ",", "#", "w", "p"). Empty when there is no number to call: no digits
-    // there, or a word or sign that is neither (so "1-800-FLOWERS" calls nothing, never 1800).
+    // there, a word or sign that is neither (so "1-800-FLOWERS" calls nothing, never 1800), or
+    // two numbers in one value (a second "+", or a line break or tab between digits), whose
+    // digits glued would call a number nobody wrote. A "/" between digit groups is a separator.
     const std::string& dialingDigits() const { return dialingDigits_; }
     // The digits written after "x", "ext", "extension" or ";ext="; none without them. What follows
     // a pause marker is never dialled.

@@ -7,6 +7,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <utility>
 
 namespace DialcoveCore {
 
@@ -37,6 +38,26 @@ icu::UnicodeString foldedWidth(const icu::UnicodeString& text, const icu::Normal
     return out;
 }
 
+// Letters with a stroke, and ligatures, have no decomposition to drop an accent from; a user
+// types the Latin letters that stand for them ("soren" for "Søren"). Lower case only: case
+// folding comes first.
+const char16_t* typedLetters(UChar32 c) {
+    static constexpr std::pair<UChar32, const char16_t*> kLetters[] = {
+        {0x00DF, u"ss"}, // ß
+        {0x00E6, u"ae"}, // æ
+        {0x00F8, u"o"},  // ø
+        {0x00FE, u"th"}, // þ
+        {0x0111, u"d"},  // đ
+        {0x0127, u"h"},  // ħ
+        {0x0142, u"l"},  // ł
+        {0x0153, u"oe"}, // œ
+    };
+    for (const auto& [letter, typed] : kLetters)
+        if (letter == c)
+            return typed;
+    return nullptr;
+}
+
 icu::UnicodeString withoutAccents(const icu::UnicodeString& decomposed) {
     icu::UnicodeString out;
     UChar32 base = -1;
@@ -48,6 +69,10 @@ icu::UnicodeString withoutAccents(const icu::UnicodeString& decomposed) {
                 continue;
         } else {
             base = c;
+            if (const char16_t* letters = typedLetters(c)) {
+                out.append(letters);
+                continue;
+            }
         }
         out.append(c);
     }

@@ -8,7 +8,8 @@ namespace DialcoveCore {
 
 // The folded form: case-, diacritic- and width-insensitive under en_US_POSIX, then lower-cased,
 // as NFC UTF-8 so byte comparison agrees with canonical equivalence. "Émile" and "emile" fold
-// alike, full-width "ＡＢＣ" folds to "abc"; letters with no decomposition ("ø", "ł") stay.
+// alike, full-width "ＡＢＣ" folds to "abc"; letters with a stroke and ligatures fold to the Latin
+// letters typed for them ("Søren" to "soren", "Łukasz" to "lukasz", "Æsa" to "aesa").
 std::string foldedForm(std::string_view text);
 
 // The folded text split at every character that is neither a letter nor a number ("O'Neil" gives

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the vCard reader and the conversion to contacts. Besides crashes and
 // sanitizer reports it stops on a broken promise of the reader: text that is not valid UTF-8,
-// positions out of file order, two fields of one contact with one identifier, or a contact that
-// changes when the reader passes over the properties the conversion does not read and packs it,
-// as the address book does.
+// positions out of file order, two fields of one contact with one identifier, a property that
+// reads otherwise when the reader passes over the properties the conversion does not read, or a
+// contact that changes when it is read so and packed, as the address book does.
 #include "Platform/VCard/VCardConversion.hpp"
 #include "Platform/VCard/VCardReading.hpp"
 #include "fuzz/BrokenPromise.hpp"
@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t lastPosition = 0;
     std::size_t lastProblem = 0;
     std::vector<std::optional<DialcoveCore::Contact>> converted;
+    std::vector<Platform::VCard> whole;
     Platform::readVCards(
         bytes,
         [&](Platform::VCard&& card) {
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (contact)
                 checkContact(*contact);
             converted.push_back(std::move(contact));
+            whole.push_back(std::move(card));
             return true;
         },
         [&](std::size_t position, std::string_view problem) {
@@ -91,6 +93,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lastProblem = position;
             checkText(problem, "problem");
         });
+
+    // Passing over what the conversion does not read leaves the rest as the whole reading has it.
+    const auto wanted = Platform::contactProperties();
+    std::size_t filtered = 0;
+    Platform::readVCards(
+        bytes,
+        [&](Platform::VCard&& card) {
+            require(filtered < whole.size() && card.position == whole[filtered].position,
+                    "the same cards either way");
+            std::vector<Platform::VCard::Property> kept;
+            for (const auto& property : whole[filtered].properties)
+                for (std::string_view name : wanted)
+                    if (property.name == name)
+                        kept.push_back(property);
+            require(card.properties == kept, "the wanted properties read alike either way");
+            ++filtered;
+            return true;
+        },
+        {}, wanted);
+    require(filtered == whole.size(), "the same cards either way");
 
     // As the address book reads: in place, passing over what the conversion does not read, into
     // packed contacts. Each must equal the contact of the full reading.

@@ -148,10 +148,6 @@ std::string escapedPath(const std::string& relative) {
     return out;
 }
 
-std::int64_t secondsOf(std::int64_t nanoseconds) {
-    return nanoseconds / 1'000'000'000;
-}
-
 } // namespace
 
 // One reading: the open folder, the poll, the clock and what it has read.
@@ -388,7 +384,7 @@ bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& 
     auto parsed = std::make_shared<ParsedCardFile>();
     parsed->relative = relative;
     parsed->serial = nextSerial++;
-    const bool recent = secondsOf(identity.changed) + kClockReach >= pass.second;
+    const bool recent = identity.changed.seconds >= pass.second - kClockReach;
     const std::uint64_t hash = bytes && (recent || entry.contentHash != 0) ? hashOf(*bytes) : 0;
     // Read again unchanged (as a file whose clock could not vouch for it is): said once already.
     const bool quiet = hash != 0 && hash == entry.contentHash;
@@ -408,6 +404,12 @@ bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& 
         TextArena& arena = pass.arena;
         std::string fallbackPrefix; // "vcf:<path>#", made on the first card without a UID
         int problems = 0;
+        const auto report = [&](std::size_t position, std::string_view problem) {
+            if (++problems <= kProblemsLoggedPerFile && !quiet)
+                qCWarning(lcAddressBook).nospace()
+                    << displayPath(relative) << " card " << position << ": "
+                    << QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size()));
+        };
         readVCardViews(
             *bytes,
             [&](const VCardView& card) {
@@ -418,18 +420,13 @@ bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& 
                         fallbackPrefix = "vcf:" + escapedPath(relative) + "#";
                     id = arena.keep(fallbackPrefix + std::to_string(card.position));
                 }
-                if (draftFromVCard(card, id, draft, arena))
+                if (draftFromVCard(card, id, draft, arena,
+                                   [&](std::string_view problem) { report(card.position, problem); }))
                     builder.add(draft);
                 stopped = pass.stop();
                 return !stopped;
             },
-            [&](std::size_t position, std::string_view problem) {
-                if (++problems <= kProblemsLoggedPerFile && !quiet)
-                    qCWarning(lcAddressBook).nospace()
-                        << displayPath(relative) << " card " << position << ": "
-                        << QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size()));
-            },
-            contactProperties(), [&](std::size_t consumed) { pass.reader.consumed(consumed); });
+            report, contactProperties(), [&](std::size_t consumed) { pass.reader.consumed(consumed); });
         if (problems > kProblemsLoggedPerFile && !quiet)
             qCWarning(lcAddressBook) << displayPath(relative) << "had" << problems - kProblemsLoggedPerFile
                                      << "more problems";

@@ -11,11 +11,11 @@
 namespace Platform {
 
 CardFileIdentity CardFileIdentity::of(const struct stat& info) {
-    const auto nanoseconds = [](const timespec& time) {
-        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    const auto time = [](const timespec& time) {
+        return FileTime{static_cast<std::int64_t>(time.tv_sec), static_cast<std::int64_t>(time.tv_nsec)};
     };
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+            static_cast<std::int64_t>(info.st_size), time(info.st_mtim), time(info.st_ctim)};
 }
 
 bool isHiddenName(std::string_view name) {

@@ -18,6 +18,15 @@ struct CardFile {
     std::string absolute;
 };
 
+// A time a file system keeps, seconds and nanoseconds apart: as one count of nanoseconds, a time
+// after 2262 would not fit in 64 bits, and file times can be set to any date.
+struct FileTime {
+    std::int64_t seconds = 0; // since the epoch
+    std::int64_t nanoseconds = 0;
+
+    friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
 // What tells one version of a file from another without reading it: where it lives (device and
 // inode), its size, and when its content and its inode last changed, to the nanosecond the file
 // system keeps. A file rewritten in place, renamed over or replaced changes at least one of them,
@@ -26,8 +35,8 @@ struct CardFileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
-    std::int64_t modified = 0; // nanoseconds since the epoch
-    std::int64_t changed = 0;  // nanoseconds since the epoch
+    FileTime modified;
+    FileTime changed;
 
     static CardFileIdentity of(const struct stat& info);
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -393,7 +394,7 @@ std::string contactIDOf(const VCard& card, const std::string& fallbackID) {
 }
 
 bool draftFromVCard(const VCardView& card, std::string_view id, DialcoveCore::PackedContacts::Draft& draft,
-                    TextArena& arena) {
+                    TextArena& arena, const std::function<void(std::string_view)>& onProblem) {
     const CardFields found(card);
     if (found.isGroup())
         return false;
@@ -451,6 +452,8 @@ bool draftFromVCard(const VCardView& card, std::string_view id, DialcoveCore::Pa
         }
         return many[key];
     };
+    std::size_t phones = 0;
+    std::size_t emails = 0;
     for (const auto& property : card.properties) {
         FieldKind kind;
         if (property.is("TEL"))
@@ -458,6 +461,8 @@ bool draftFromVCard(const VCardView& card, std::string_view id, DialcoveCore::Pa
         else if (property.is("EMAIL"))
             kind = FieldKind::email;
         else
+            continue;
+        if (++(kind == FieldKind::phone ? phones : emails) > kFieldsKeptPerKind)
             continue;
         const std::string_view value = fieldValue(property.value, kind, arena);
         std::string_view label;
@@ -471,6 +476,16 @@ bool draftFromVCard(const VCardView& card, std::string_view id, DialcoveCore::Pa
         writeFieldID(idText, id, kind, value, seen);
         draft.fields.push_back({arena.keep(idText), kind, label, value});
         ++seen;
+    }
+
+    if (onProblem && (phones > kFieldsKeptPerKind || emails > kFieldsKeptPerKind)) {
+        std::string said = "kept";
+        for (const auto& [count, what] :
+             {std::pair(phones, "phone numbers"), std::pair(emails, "e-mail addresses")})
+            if (count > kFieldsKeptPerKind)
+                said += (said.size() > 4 ? " and " : " ") + std::to_string(kFieldsKeptPerKind) + " of " +
+                        std::to_string(count) + " " + what;
+        onProblem(said);
     }
 
     if (const VCardView::Property* bday = found.birthday)

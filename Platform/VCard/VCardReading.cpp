@@ -250,14 +250,39 @@ bool parseProperty(std::string_view line, CardScratch& card) {
     return true;
 }
 
-// True when the head on the first physical line marks the value as quoted-printable; its soft
-// line breaks then join lines that are not indented.
-bool headIsQuotedPrintable(std::string_view firstLine, CardScratch& card) {
+// How a value goes on past the line it begins on, besides folding: a quoted-printable value over
+// its soft line breaks, a base64 one (vCard 2.1 writes photos so) over lines of its alphabet up to
+// a blank line.
+enum class ValueEncoding { plain, quotedPrintable, base64 };
+
+// Read from the head on the first physical line of a property.
+ValueEncoding encodingOfHead(std::string_view firstLine, CardScratch& card) {
     const std::size_t before = card.parameters.size();
     const auto head = parseHead(firstLine, card);
-    const bool quoted = head && isQuotedPrintable(card.parametersFrom(before));
+    ValueEncoding encoding = ValueEncoding::plain;
+    if (head) {
+        const auto parameters = card.parametersFrom(before);
+        if (isQuotedPrintable(parameters)) {
+            encoding = ValueEncoding::quotedPrintable;
+        } else if (const auto name = parameterIn(parameters, "ENCODING");
+                   name && (equalsIgnoringCase(*name, "BASE64") || equalsIgnoringCase(*name, "B"))) {
+            encoding = ValueEncoding::base64;
+        }
+    }
     card.parameters.resize(before);
-    return quoted;
+    return encoding;
+}
+
+// A line made only of base64's alphabet: never a property, which has a colon.
+bool isBase64Line(std::string_view line) {
+    const std::string_view text = trimmedSpaces(line);
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+              c == '/' || c == '='))
+            return false;
+    return true;
 }
 
 std::string_view versionOf(const std::vector<std::string_view>& lines, TextArena& arena) {
@@ -299,33 +324,35 @@ VCardView buildCard(const std::vector<std::string_view>& lines, std::size_t posi
     // insert the white space and unfolding removes it.
     const bool keepsFoldSpace = view.version.size() >= 2 && view.version.compare(0, 2, "2.") == 0;
 
-    // The logical line being gathered: a view of its one physical line until a fold or soft line
-    // break makes it a joined copy. A line of a property nobody wants is passed over uncopied.
+    // Which physical lines make one logical line is decided from the lines alone, never from
+    // whether the property is wanted, so a reading that passes over some properties reads the
+    // others exactly as the whole reading does.
+    //
+    // The logical line being gathered: a view of its one physical line until a fold or a
+    // continuation makes it a joined copy. A line of a property nobody wants is passed over uncopied.
     std::string_view current;
     std::string joined;
     bool isJoined = false;
     bool haveCurrent = false;
     bool passedOver = false;
     std::string_view firstLine;
-    // Read from the head only when a soft break is possible. Two flags, not an optional: g++ 12 at -O2
-    // takes the optional's value for uninitialised.
-    bool quotedPrintableKnown = false;
-    bool quotedPrintable = false;
+    // The last physical line taken ended with "=": a soft line break, if the value is quoted-printable.
+    bool endsWithEquals = false;
+    // Read from the head only when a continuation other than a fold is possible. Two flags, not an
+    // optional: g++ 12 at -O2 takes the optional's value for uninitialised.
+    bool encodingKnown = false;
+    ValueEncoding encoding = ValueEncoding::plain;
     std::size_t skipped = 0;
-    const auto softBreak = [&] {
-        if (!haveCurrent || current.empty() || current.back() != '=')
-            return false;
-        if (!quotedPrintableKnown) {
-            quotedPrintable = headIsQuotedPrintable(firstLine, card);
-            quotedPrintableKnown = true;
+    const auto currentEncoding = [&] {
+        if (!encodingKnown) {
+            encoding = encodingOfHead(firstLine, card);
+            encodingKnown = true;
         }
-        return quotedPrintable;
+        return encoding;
     };
     const auto join = [&](std::string_view continuation, bool dropLast) {
-        if (passedOver) {
-            current = continuation;
+        if (passedOver)
             return;
-        }
         if (!isJoined) {
             joined.assign(current);
             isJoined = true;
@@ -341,6 +368,11 @@ VCardView buildCard(const std::vector<std::string_view>& lines, std::size_t posi
         haveCurrent = false;
         if (passedOver)
             return;
+        // A name that its first line did not end may go on after a fold: judged again as a whole.
+        if (isJoined && !isWanted(joined, names)) {
+            joined.clear();
+            return;
+        }
         // A joined line is kept: the property's texts may be views into it.
         const std::string_view line = isJoined ? card.arena.keep(joined) : current;
         joined.clear();
@@ -349,23 +381,35 @@ VCardView buildCard(const std::vector<std::string_view>& lines, std::size_t posi
     };
 
     for (std::string_view line : lines) {
-        if (softBreak()) {
-            join(line, true);
+        const bool blank = trimmedSpaces(line).empty();
+        if (haveCurrent && endsWithEquals && currentEncoding() == ValueEncoding::quotedPrintable) {
+            // The soft break's "=" is no part of the value; a blank line ends the value.
+            join(blank ? std::string_view() : line, true);
+            endsWithEquals = !line.empty() && line.back() == '=';
+            if (blank)
+                flush();
             continue;
         }
         if (haveCurrent && !line.empty() && isFoldSpace(line.front())) {
             join(keepsFoldSpace ? line : line.substr(1), false);
+            endsWithEquals = line.back() == '=';
+            continue;
+        }
+        if (haveCurrent && isBase64Line(line) && currentEncoding() == ValueEncoding::base64) {
+            join(line, false);
+            endsWithEquals = false;
             continue;
         }
         flush();
-        if (trimmedSpaces(line).empty())
+        if (blank)
             continue;
         current = line;
         firstLine = line;
         isJoined = false;
         haveCurrent = true;
         passedOver = !isWanted(line, names);
-        quotedPrintableKnown = false;
+        encodingKnown = false;
+        endsWithEquals = line.back() == '=';
     }
     flush();
 

@@ -12,7 +12,9 @@ namespace Platform {
 
 // Reads the cards of one .vcf file, in file order: vCard 2.1, 3.0 and 4.0, CRLF, LF or CR line
 // ends (CRs before a line feed count as one line end), a UTF-8 or UTF-16 byte-order mark, folded lines,
-// quoted-printable soft line breaks, property groups and parameters in every form.
+// quoted-printable soft line breaks (a blank line after one ends the value), base64 values that go on
+// over lines not indented up to a blank line (as vCard 2.1 writes photos), property groups and
+// parameters in every form.
 //
 // Nothing in the input is trusted: no length or count is read from it, and a card nested in an
 // AGENT property is skipped by counting, not by recursion. A card that holds whole cards between
@@ -25,7 +27,8 @@ namespace Platform {
 // returns false to stop.
 //
 // With `properties` given (upper-case names), only those are kept; the lines of any other (a
-// photo, a note) are passed over without being decoded.
+// photo, a note) are passed over without being decoded. Which lines make one property never
+// depends on it: the properties kept are exactly those the whole reading gives of those names.
 //
 // `onConsumed`, when given, hears how long a leading part of `bytes` the reading is done with: it
 // never looks at those bytes again, so a caller may release their memory while the rest is read.

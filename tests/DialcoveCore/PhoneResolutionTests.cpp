@@ -252,6 +252,46 @@ TEST(PhoneResolution, DialsOnlyTheNumberBeforeAnExtensionOrPause) {
     }
 }
 
+// Two numbers written in one value are no number: their digits glued would call, text or chat
+// with a number nobody wrote. A "/" between digit groups is only a separator.
+TEST(PhoneResolution, TwoNumbersInOneValueAreNoNumberToCall) {
+    const struct {
+        PhonePlan plan;
+        const char* value;
+        std::variant<const char*, Reason> expected; // the international number, or the reason
+        const char* digits;                         // dialingDigits
+    } cases[] = {
+        {PhonePlan::northAmerica, "+1 555 0100 / +1 555 9999", Reason::invalidInternationalNumber, ""},
+        {PhonePlan::other, "+44 20 7946 0958 +44 20 7946 0959", Reason::invalidInternationalNumber, ""},
+        {PhonePlan::northAmerica, "+1 555 0100\n+1 555 9999", Reason::unsupportedCharacters, ""},
+        {PhonePlan::other, "+1 555 0100\u2028555 9999", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\n030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\r\n030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\t030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\v030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\f030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\u0085030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030 1234567\u2029030 7654321", Reason::unsupportedCharacters, ""},
+        {PhonePlan::germany, "030\t1234567", Reason::unsupportedCharacters, ""},
+        // One number: around it any white space is trimmed; "/" and "+" once are a number's own.
+        {PhonePlan::germany, "\t030 1234567\r\n", "+49301234567", "0301234567"},
+        {PhonePlan::germany, "030/1234567", "+49301234567", "0301234567"},
+        {PhonePlan::germany, "+49 30/123 45 67", "+49301234567", "49301234567"},
+        {PhonePlan::other, "+44\u00A020 7946 0958", "+442079460958", "442079460958"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << rawValue(c.plan) << ": \"" << c.value << "\"");
+        const PhoneResolution resolution(c.value, c.plan);
+        if (const auto* international = std::get_if<const char*>(&c.expected))
+            EXPECT_EQ(resolution.internationalNumber().value_or("(none)"), *international);
+        else
+            EXPECT_EQ(resolution.reason(), std::get<Reason>(c.expected))
+                << (resolution.internationalNumber() ? *resolution.internationalNumber() : "");
+        EXPECT_EQ(resolution.dialingDigits(), c.digits);
+        EXPECT_EQ(resolution.dialingText(), resolution.internationalNumber().value_or(c.digits));
+    }
+}
+
 TEST(PhoneResolution, DialingTextOfAResolvedNumber) {
     const PhoneResolution international("+55 (11) 91234-5678", PhonePlan::other);
     EXPECT_TRUE(international.isAvailable());

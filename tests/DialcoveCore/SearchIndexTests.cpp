@@ -97,6 +97,30 @@ TEST(SearchIndex, FirstContactPerIdentifierAndEightResultsAtMost) {
     EXPECT_EQ(ids(index.search("zed")), (Ids{"dup", "z0", "z1", "z2", "z3", "z4", "z5", "z6"}));
 }
 
+// "soren" finds Søren as "lukasz" finds Łukasz: names, queries and phonetic codes all read a
+// letter with a stroke or a ligature as the letters typed for it.
+TEST(SearchIndex, FindsStrokeLettersAndLigaturesByTheLettersTyped) {
+    const SearchIndex index{std::vector<Contact>{
+        contact("soren", "Søren Kierkegaard"),
+        contact("lukasz", "Łukasz Nowak"),
+        contact("dorde", "Đorđe Balašević"),
+        contact("hanna", "Ħanna Camilleri"),
+        contact("aegir", "Ægir Dahl"),
+        contact("juergen", "Jürgen Großmann", "Œuvre Studio"),
+        contact("thor", "Þór Magnússon"),
+    }};
+    const struct {
+        const char* query;
+        Ids expected;
+    } cases[] = {
+        {"soren", {"soren"}},    {"SØREN", {"soren"}}, {"soren kier", {"soren"}}, {"lukasz", {"lukasz"}},
+        {"dorde", {"dorde"}},    {"hanna", {"hanna"}}, {"aegir", {"aegir"}},      {"grossmann", {"juergen"}},
+        {"oeuvre", {"juergen"}}, {"thor", {"thor"}},   {"tor", {"thor"}}, // the phonetic code of "thor"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(index.search(c.query)), c.expected) << "query: " << c.query;
+}
+
 TEST(SearchIndex, MatchesWholeCharactersOnly) {
     const SearchIndex index(std::vector<Contact>{contact("kiran", "किरण"), contact("ka", "क"),
                                                  contact("combining", "Jose\u0301 Ana")});

@@ -21,7 +21,7 @@ TEST(FoldedForm, IsCaseDiacriticAndWidthInsensitive) {
         {"が", "が"},                       // kana voicing is part of the letter
         {"Straße", "strasse"},              // full case folding
         {"İstanbul", "istanbul"},           // dotted capital I
-        {"Łukasz Ørsted", "łukasz ørsted"}, // no decomposition: kept
+        {"Łukasz Ørsted", "lukasz orsted"}, // a stroke: the letter typed for it
         {"ΆΡΗΣ", "αρησ"},                   // Greek tonos dropped
         {"Йогурт", "иогурт"},               // Cyrillic breve dropped
         {"①②③", "①②③"},                     // not a width form
@@ -66,6 +66,25 @@ TEST(FoldedForm, TwoByteTextFoldsAsTheWholeTextWould) {
         }
     }
     EXPECT_GT(checked, 20000);
+}
+
+// Letters with a stroke and ligatures have no accent to drop: they fold to the Latin letters a
+// user types for them, in either case, with an accent on them too.
+TEST(FoldedForm, StrokeLettersAndLigaturesFoldToTheLettersTypedForThem) {
+    const struct {
+        const char* input;
+        const char* folded;
+    } cases[] = {
+        {"Søren", "soren"},    {"SØREN", "soren"},   {"Bjǿrn", "bjorn"}, // ø, with an acute too
+        {"Đorđe", "dorde"},    {"ĐURO", "duro"},     {"Ħamrun", "hamrun"},  {"ħal", "hal"},
+        {"Łódź", "lodz"},      {"ŁUKASZ", "lukasz"}, {"Æsir", "aesir"},     {"ǽsa", "aesa"},
+        {"Œuvre", "oeuvre"},   {"cœur", "coeur"},    {"Straße", "strasse"}, {"STRAẞE", "strasse"},
+        {"Þórunn", "thorunn"}, {"þór", "thor"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(foldedForm(c.input), c.folded) << "input: " << c.input;
+    EXPECT_EQ(searchWords("Søren Kierkegaard-Ørsted"),
+              (std::vector<std::string>{"soren", "kierkegaard", "orsted"}));
 }
 
 TEST(FoldedForm, IgnoresTheDefaultLocale) {

@@ -4,6 +4,7 @@
 #include "Platform/Contacts/AddressBookJournal.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Contacts/CardFile.hpp"
+#include "Platform/VCard/VCardConversion.hpp"
 #include "tests/support/LogCapture.hpp"
 
 #include <QProcess>
@@ -196,6 +197,51 @@ TEST_F(AddressBookReuseTest, ProblemsAreLoggedOncePerChangeOfTheFile) {
     write("bad.vcf", card("FN:Bad\r\nstill not a property\r\n"));
     everyone(reused);
     EXPECT_EQ(warnings(log).size(), first.size() + 1) << "its new problem is said";
+}
+
+// A card of thousands of values keeps the first hundred of each kind, and says so once per change
+// of its file.
+TEST_F(AddressBookReuseTest, ACardOfTooManyValuesKeepsTheFirstAndSaysSoOnce) {
+    QByteArray lines = "UID:many\r\nFN:Many Mails\r\nTEL:+1 555 0100\r\n";
+    for (int i = 0; i < 1000; ++i)
+        lines += "EMAIL:person" + QByteArray::number(i) + "@example.com\r\n";
+    write("many.vcf", card(lines));
+    const AddressBook reused = book();
+    TestSupport::LogCapture log;
+    const auto contacts = everyone(reused);
+    ASSERT_EQ(contacts.size(), 1u);
+    const auto& fields = contacts[0].fields();
+    ASSERT_EQ(fields.size(), 1u + kFieldsKeptPerKind);
+    EXPECT_EQ(fields[1].value, "person0@example.com");
+    EXPECT_EQ(fields.back().value, "person99@example.com");
+    const QStringList said = warnings(log);
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    EXPECT_TRUE(said[0].contains("kept 100 of 1000 e-mail addresses")) << said[0].toStdString();
+    everyone(reused);
+    EXPECT_EQ(warnings(log), said) << "nothing more while the file stays as it was";
+}
+
+// File times after 2262 (a clock set wrong, a sync tool's placeholder) no longer fit in 64-bit
+// nanoseconds: they are kept as seconds and nanoseconds, and a card so dated is read like any other.
+TEST_F(AddressBookReuseTest, FilesDatedAfter2262AreReadAndToldApart) {
+    constexpr std::int64_t kYear2300 = 10'413'792'000;
+    struct stat info {};
+    info.st_mtim = {kYear2300, 5};
+    info.st_ctim = {kYear2300, 5};
+    struct stat later = info;
+    later.st_mtim.tv_sec += 1;
+    EXPECT_FALSE(CardFileIdentity::of(info) == CardFileIdentity::of(later));
+    EXPECT_EQ(CardFileIdentity::of(later).modified.seconds, kYear2300 + 1);
+
+    const AddressBook reused = book();
+    for (const char* name : {"Ana", "Bea"}) {
+        write("a.vcf", card(QByteArray("UID:a\r\nFN:") + name + "\r\n"));
+        const timespec times[2] = {{kYear2300, 0}, {kYear2300, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, encoded("a.vcf").constData(), times, 0), 0);
+        const auto contacts = everyone(reused);
+        ASSERT_EQ(contacts.size(), 1u);
+        EXPECT_EQ(contacts[0].displayName(), name);
+    }
 }
 
 // Of two cards with one UID in two files, the message names both.

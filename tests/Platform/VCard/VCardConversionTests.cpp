@@ -135,3 +135,49 @@ TEST(VCardConversion, PhonesComeBeforeAddressesInFileOrder) {
         values.push_back(field.value);
     EXPECT_THAT(values, ::testing::ElementsAre("1", "2", "first@example.com", "second@example.com"));
 }
+
+// A card keeps the first values of each kind up to the bound, in file order, and says once what it
+// left out.
+TEST(VCardConversion, KeepsABoundedNumberOfValuesPerKind) {
+    const auto lines = [](int phones, int emails) {
+        std::string out = "FN:Many\n";
+        for (int i = 0; i < emails; ++i)
+            out += "EMAIL:p" + std::to_string(i) + "@example.com\n";
+        for (int i = 0; i < phones; ++i)
+            out += "TEL:+1 555 " + std::to_string(1000 + i) + "\n";
+        return out;
+    };
+    const int bound = static_cast<int>(kFieldsKeptPerKind);
+    const struct {
+        int phones;
+        int emails;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {bound, bound, {}},
+        {bound + 50, 3, {"kept 100 of 150 phone numbers"}},
+        {2, 50000, {"kept 100 of 50000 e-mail addresses"}},
+        {bound + 1, bound + 1, {"kept 100 of 101 phone numbers and 100 of 101 e-mail addresses"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.phones << " phones, " << c.emails << " e-mails");
+        const std::string bytes = card(lines(c.phones, c.emails));
+        const auto contact = only(lines(c.phones, c.emails));
+        const std::size_t phones = std::min(c.phones, bound);
+        const std::size_t emails = std::min(c.emails, bound);
+        ASSERT_EQ(contact.fields().size(), phones + emails);
+        EXPECT_EQ(contact.fields().front().value, "+1 555 1000");
+        EXPECT_EQ(contact.fields()[phones - 1].value, "+1 555 " + std::to_string(1000 + phones - 1));
+        EXPECT_EQ(contact.fields()[phones].value, "p0@example.com");
+        EXPECT_EQ(contact.fields().back().value, "p" + std::to_string(emails - 1) + "@example.com");
+
+        std::vector<std::string> problems;
+        DialcoveCore::PackedContacts::Draft draft;
+        TextArena arena;
+        readVCardViews(bytes, [&](const VCardView& view) {
+            draftFromVCard(view, "id", draft, arena,
+                           [&](std::string_view problem) { problems.emplace_back(problem); });
+            return true;
+        });
+        EXPECT_EQ(problems, c.problems);
+    }
+}

@@ -299,6 +299,76 @@ TEST(VCardReading, PassesOverPropertiesNobodyWants) {
     EXPECT_EQ(contactFromVCard(cards[0], "card1"), full[0]);
 }
 
+// Which lines make one value is read from the lines alone: the reading that passes over what the
+// conversion does not read (the address book's) keeps every other property as the whole reading
+// has it.
+TEST(VCardReading, ValuesSpanTheSameLinesWhetherOrNotOthersArePassedOver) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> properties; // of the whole reading, VERSION left out
+        std::size_t problems;
+    } cases[] = {
+        {"a blank line after a soft line break ends the value",
+         card("N:Lee;Ada\nNOTE;ENCODING=QUOTED-PRINTABLE:abc x==\n\nEMAIL:a@b.c\n", "2.1"),
+         {"N=Lee;Ada", "NOTE=abc x=", "EMAIL=a@b.c"},
+         0},
+        {"soft line breaks go on over lines that are not indented",
+         card("NOTE;ENCODING=QUOTED-PRINTABLE:one=\ntwo=3D=\nthree\nEMAIL:a@b.c\n", "2.1"),
+         {"NOTE=onetwo=three", "EMAIL=a@b.c"},
+         0},
+        {"a 2.1 photo on lines not indented, ended by a blank line",
+         card("PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ\nSkZJRgAB+Q\nAAD/2wBD==\n\nTEL;CELL:+1 555 0100\n",
+              "2.1"),
+         {"PHOTO=/9j/4AAQSkZJRgAB+QAAD/2wBD==", "TEL=+1 555 0100"},
+         0},
+        {"a 2.1 photo on indented lines, ended by a blank line",
+         card("PHOTO;ENCODING=BASE64;TYPE=JPEG:\n  /9j/4AAQ\n  AAD/2w==\n\nTEL;CELL:1\n", "2.1"),
+         {"PHOTO=  /9j/4AAQ  AAD/2w==", "TEL=1"},
+         0},
+        {"a photo's lines end at a line that is not base64",
+         card("PHOTO;ENCODING=b:AAAA\nBBBB\nnot base64!\nTEL:1\n"),
+         {"PHOTO=AAAABBBB", "TEL=1"},
+         1},
+        {"lines of base64 after a value that is not base64 are no property",
+         card("NOTE:x\nAAAA\nTEL:1\n"),
+         {"NOTE=x", "TEL=1"},
+         1},
+        {"a name that a fold splits",
+         card("TE\n L:1\nX-PARTED\n -NAME:2\n"),
+         {"TEL=1", "X-PARTED-NAME=2"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reading whole = read(c.bytes);
+        ASSERT_EQ(whole.cards.size(), 1u);
+        std::vector<std::string> properties;
+        std::vector<VCard::Property> wanted;
+        for (const auto& property : whole.cards[0].properties) {
+            if (property.name != "VERSION")
+                properties.push_back(property.name + "=" + property.value);
+            for (std::string_view name : contactProperties())
+                if (property.name == name)
+                    wanted.push_back(property);
+        }
+        EXPECT_EQ(properties, c.properties);
+        EXPECT_EQ(whole.problems.size(), c.problems);
+
+        std::vector<VCard> passedOver;
+        readVCards(
+            c.bytes,
+            [&](VCard&& card) {
+                passedOver.push_back(std::move(card));
+                return true;
+            },
+            {}, contactProperties());
+        ASSERT_EQ(passedOver.size(), 1u);
+        EXPECT_EQ(passedOver[0].properties, wanted);
+        contacts(c.bytes); // and the contacts either way
+    }
+}
+
 TEST(VCardReading, NeverLooksAgainAtWhatItReportedConsumed) {
     const std::string tricky =
         card("FN:First\nNOTE;ENCODING=QUOTED-PRINTABLE:soft=\nbreak\nTEL:1\n folded\n", "2.1") +
