@@ -81,7 +81,7 @@ PreferenceSync::PreferenceSync(std::shared_ptr<Platform::UserDefaults> defaults,
 
     local_ = std::make_shared<DefaultsPreferenceStorage>(defaults);
     cloud_ = std::make_shared<UbiquitousPreferenceStorage>(folder);
-    noFolderChosen_ = [folder] { return !folder->folder().has_value(); };
+    accountNotYetNews_ = [folder] { return !folder->folder() || !folder->hasLookedAtFolder(); };
     account_ = accountIdentity(folder->identityToken(), *defaults);
     accountProvider_ = [defaults, folder] { return accountIdentity(folder->identityToken(), *defaults); };
     start();
@@ -327,11 +327,16 @@ void PreferenceSync::removeLocalRecords() {
 void PreferenceSync::setIssue(std::optional<PreferenceCloudIssue> issue) {
     if (issue == issue_)
         return;
-    // Without a chosen folder there is no account to reach, as on every fresh install: no news.
-    if (issue == PreferenceCloudIssue::accountUnavailable && noFolderChosen_ && noFolderChosen_())
-        qCDebug(lcSync) << "sync issue:" << describe(issue) << "(no sync folder is set)";
+    // Without a chosen folder there is no account to reach, as on every fresh install, and a folder
+    // not looked at yet has not said whether it has one: no news, and neither is their end.
+    const bool quietly = issue == PreferenceCloudIssue::accountUnavailable
+                             ? accountNotYetNews_ && accountNotYetNews_()
+                             : !issue && issueToldQuietly_;
+    if (quietly)
+        qCDebug(lcSync) << "sync issue:" << describe(issue) << "(no sync folder is set or looked at yet)";
     else
         qCInfo(lcSync) << "sync issue:" << describe(issue);
+    issueToldQuietly_ = quietly && issue.has_value();
     issue_ = issue;
     emit issueChanged();
 }

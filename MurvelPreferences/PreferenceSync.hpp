@@ -114,8 +114,11 @@ private:
     QSet<QString> keys_;
     QString writerID_;
     PreferenceAccountIdentity account_ = PreferenceAccountIdentity::unavailable();
-    // True while the sync folder store has no folder to use; none over stores the host supplies.
-    std::function<bool()> noFolderChosen_;
+    // True while a missing account is no news: no sync folder is chosen, or the store has not looked
+    // at it yet. None over stores the host supplies.
+    std::function<bool()> accountNotYetNews_;
+    // The last issue was told at debug level only, and so is its end.
+    bool issueToldQuietly_ = false;
     AccountProvider accountProvider_;
     std::map<QUuid, std::pair<QString, std::function<void()>>> observers_;
     std::optional<PreferenceCloudIssue> issue_;

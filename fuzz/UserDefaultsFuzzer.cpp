@@ -72,6 +72,15 @@ void removeAll(const QString& path) {
         scratch().remove(name);
 }
 
+// Removes the file and what was kept aside of it, and has `defaults` read it again as gone. QSettings
+// keeps the parse of each file it read for a while after its last user goes, unless the file was
+// empty at its last reading: without this every input, under names never used again, would leave its
+// parses behind, and libFuzzer would look for a leak after each one.
+void forget(UserDefaults& defaults, const QString& path) {
+    removeAll(path);
+    defaults.sync();
+}
+
 // The file's settings as a fresh store over a copy of it reads them.
 std::unique_ptr<UserDefaults> reopened(const QString& path, QString& copy) {
     copy = freshPath();
@@ -119,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (keys[i] != written && isPlainKey(keys[i]))
                 require(readsOf(*next, keys[i]) == before[size_t(i)], "a file not kept aside loses nothing");
     }
-    removeAll(copy);
-    removeAll(path);
+    forget(*next, copy);
+    forget(*defaults, path);
     return 0;
 }

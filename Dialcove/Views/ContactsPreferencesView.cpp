@@ -194,6 +194,9 @@ void ContactsPreferencesView::setSyncFolderPlace(SyncFolderPlace place) {
 void ContactsPreferencesView::showSyncState() {
     syncNote_->setVisible(settings_ && settings_->syncUnavailable());
     const std::optional<QString> folder = place_.current ? place_.current() : std::nullopt;
+    // A chosen folder that cannot be reached is changed from its own row: one way to pick a folder.
+    if (chooseButton_)
+        chooseButton_->setVisible(!folder);
     if (folder && folderRow_->noteView() != nullptr)
         folderRow_->noteView()->setText(*folder);
     folderRow_->setVisible(folder.has_value());

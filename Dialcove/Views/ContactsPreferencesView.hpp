@@ -24,8 +24,8 @@ namespace Dialcove {
 class ContactSettings;
 
 // The preferences: in the single-form layout titled "Preferences", the group "General" (open at
-// login, the search shortcut's key caps, and while the sync is unavailable a note with a button to
-// choose the sync folder) and the group "Phone numbers" (the country code).
+// login, the search shortcut's key caps, and while the sync is unavailable a note, with a button to
+// choose the sync folder while none is chosen) and the group "Phone numbers" (the country code).
 //
 // Every shown value follows the settings as they change, from here or from another machine, and is
 // never written back. Choosing a country code calls `ContactSettings::update` and then, when the
@@ -66,7 +66,8 @@ public:
     QWidget* syncNote() const { return syncNote_; }
     // The chosen folder's row; hidden while no folder is chosen or the view has no place.
     MurvelUI::PreferencesRow* syncFolderRow() const { return folderRow_; }
-    // The button under the note, when the view was given a way to choose the folder.
+    // The button under the note, when the view was given a way to choose the folder; hidden while a
+    // chosen folder shows its own row.
     MurvelUI::MurvelButton* chooseSyncFolderButton() const { return chooseButton_; }
     MurvelUI::PreferencesChoiceMenu* countryCodeMenu() const { return countryCode_; }
 

@@ -1,5 +1,6 @@
 #include "Platform/Settings/IniFileText.hpp"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <iterator>
 
@@ -91,11 +92,15 @@ bool nextLine(const QByteArray& text, qsizetype& position, Line& line) {
 }
 
 // The text of a value: unescaped, trimmed as QSettings trims it, and split into items at commas
-// outside quotes (one item when there is none).
+// outside quotes (one item when there is none). The runs between escapes, quotes and commas go
+// through one decoder for the whole value, as QSettings decodes them: a byte sequence cut short by
+// an escape or by the end of the value is dropped, not replaced, and one cut by a quote or a comma
+// goes on into the next run.
 QStringList itemsOf(QByteArrayView value) {
     static constexpr char escapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                           {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    QStringDecoder utf8(QStringDecoder::Utf8);
     QStringList items;
     QString item;
     bool inQuotes = false;
@@ -158,7 +163,7 @@ QStringList itemsOf(QByteArrayView value) {
             qsizetype run = i + 1;
             while (run < value.size() && value[run] != '\\' && value[run] != '"' && value[run] != ',')
                 ++run;
-            item += QString::fromUtf8(value.sliced(i, run - i));
+            item += utf8(value.sliced(i, run - i));
             i = run;
         }
     }

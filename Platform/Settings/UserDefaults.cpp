@@ -117,6 +117,29 @@ QVariant readAs(const QSettings& settings, const QString& key) {
     return value;
 }
 
+// A copy of `bytes` beside `path`, named after the time, and never over an earlier copy: two
+// damaged files within one second each keep their own. Empty when none could be written.
+QString keptAside(const QString& path, const QByteArray& bytes) {
+    const QString stem = path + ".corrupt-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString name = attempt == 1 ? stem : stem + '-' + QString::number(attempt);
+        QFile copy(name);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (copy.exists())
+                continue;
+            return {};
+        }
+        // The copy is as private as the file it keeps.
+        copy.setPermissions(permissions);
+        if (copy.write(bytes) == bytes.size() && copy.flush())
+            return name;
+        copy.remove();
+        return {};
+    }
+    return {};
+}
+
 // `path`, after copying the file aside when it would not come through the next write whole, and
 // taking out of it the values QSettings cannot decode: QSettings decodes every value as it parses
 // the file, and would turn those into others, or take the memory their text asks for.
@@ -144,11 +167,9 @@ const QString& keptIfCorrupt(const QString& path) {
 
     QString copy;
     const auto keepCopy = [&] {
-        copy = path + ".corrupt-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
-        if (!QFile::copy(path, copy)) {
+        copy = keptAside(path, bytes);
+        if (copy.isEmpty())
             qCWarning(lcDefaults).noquote() << "settings file could not be copied aside:" << path;
-            copy.clear();
-        }
     };
     if (readable != bytes) {
         keepCopy();

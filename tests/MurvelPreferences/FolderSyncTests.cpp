@@ -7,6 +7,7 @@
 #include "tests/support/LogCapture.hpp"
 #include "tests/support/QtPrinters.hpp"
 #include "tests/support/SyncFolderOutages.hpp"
+#include "tests/support/SyncFolderSettle.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,7 @@ struct Machine {
           store(std::make_shared<SyncFolderStore>(std::move(folder), std::move(options))) {
         if (!writer.isEmpty())
             defaults->setString(PreferenceSync::writerKey, writer);
+        EXPECT_TRUE(TestSupport::settle(*store));
         startSync();
     }
 
@@ -52,6 +54,7 @@ struct Machine {
     void startSync() {
         sync.reset();
         sync = std::make_unique<PreferenceSync>(defaults, syncedKeys, store);
+        EXPECT_TRUE(TestSupport::settle(*store));
     }
 
     int observe(const QString& key) {
@@ -101,7 +104,8 @@ std::optional<MurvelPreferencesCore::PreferenceRecord> recordOf(const std::optio
     for (int rescan = 1; rescan <= 2; ++rescan) {
         for (Machine* machine : {&a, &b}) {
             machine->store->synchronize();
-            TestSupport::drainEvents();
+            if (!TestSupport::settle(*machine->store))
+                return ::testing::AssertionFailure() << "a store never settled";
         }
         if (settled())
             return ::testing::AssertionSuccess() << "after " << rescan << " rescans";
@@ -286,6 +290,7 @@ TEST_F(FolderSyncTest, ASettingWrittenWhileTheFolderCannotTakeItReachesItLater) 
         outage.begin(folder, folder + '/' + Platform::syncFileName(planRecord));
         ASSERT_FALSE(HasFatalFailure());
         a.sync->set(std::string("mexico"), "phonePlan");
+        ASSERT_TRUE(TestSupport::settle(*a.store));
         if (!outage.folderStaysUsable) {
             EXPECT_FALSE(QFileInfo(folder).isDir()); // nothing made in the folder's place
         }
@@ -329,9 +334,11 @@ TEST_F(FolderSyncTest, AnotherMachinesRecordWrittenDuringTheOutageWinsByTheRule)
 
         ASSERT_TRUE(QFile::remove(mount));
         a.sync->set(std::string("mexico"), "phonePlan");
+        ASSERT_TRUE(TestSupport::settle(*a.store));
         EXPECT_FALSE(QFileInfo::exists(mount)); // nothing made in the mount point's place
         for (const QString& plan : c.writtenByB)
             b.sync->set(plan.toStdString(), "phonePlan");
+        ASSERT_TRUE(TestSupport::settle(*b.store));
         ASSERT_TRUE(QFile::link(folder, mount));
 
         EXPECT_TRUE(settleOn(a, b, folder, c.winner));
@@ -344,10 +351,11 @@ TEST_F(FolderSyncTest, AFolderBackUnderAnotherIdentityTakesItsSettingsNotTheUnwr
     using MurvelPreferencesCore::PreferenceRecord;
     Machine machine(root.filePath("m.ini"), shared, writerA);
     machine.sync->set(std::string("spain"), "phonePlan");
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(*machine.store));
 
     ASSERT_TRUE(QDir().rename(shared, root.filePath("away")));
     machine.sync->set(std::string("mexico"), "phonePlan"); // revision 2: it would beat theirs
+    ASSERT_TRUE(TestSupport::settle(*machine.store));
     // Another account's folder arrives at the same place, with an older record of the key.
     ASSERT_TRUE(QDir().mkpath(shared));
     writeFile(shared + '/' + Platform::syncIdentityFileName, "3C1D9F0E-7A52-4B8C-A1D4-5E6F70819203\n");
@@ -359,9 +367,8 @@ TEST_F(FolderSyncTest, AFolderBackUnderAnotherIdentityTakesItsSettingsNotTheUnwr
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return machine.sync->issue() == PreferenceCloudIssue::accountChanged; }));
     machine.startSync(); // as the settings do on an identity change
-    TestSupport::drainEvents();
     machine.store->synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(*machine.store));
     EXPECT_EQ(machine.sync->issue(), std::nullopt);
     EXPECT_EQ(machine.sync->value<std::string>("phonePlan"), "portugal");
     EXPECT_EQ(readFile(shared + '/' + Platform::syncFileName(planRecord)), theirs);

@@ -53,8 +53,9 @@ public:
             scheduleNextWrite();
         } else if (line == "sync") {
             store_->synchronize();
-            // Long enough for a record seen changing to settle, be taken and merged.
-            QTimer::singleShot(debounce * 4, [this] { sayState(); });
+            // Long enough for a record seen changing to settle, be taken and merged; then until the
+            // folder has every write that started.
+            QTimer::singleShot(debounce * 4, [this] { sayStateOnceSettled(0); });
         } else if (line == "quit") {
             QCoreApplication::quit();
         }
@@ -81,6 +82,18 @@ private:
             say("wrote " + key.toUtf8() + ' ' +
                 base64(defaults_->data(PreferenceSync::recordPrefix + key)).toLatin1());
             scheduleNextWrite();
+        });
+    }
+
+    // The store's worker has answered everything, a few event-loop turns in a row: what a report
+    // started (a merge, its writes) has started too.
+    void sayStateOnceSettled(int quietTurns) {
+        if (quietTurns == 3) {
+            sayState();
+            return;
+        }
+        QTimer::singleShot(std::chrono::milliseconds(5), [this, quietTurns] {
+            sayStateOnceSettled(store_->isSettled() ? quietTurns + 1 : 0);
         });
     }
 

@@ -1,6 +1,7 @@
 #include "MurvelPreferences/UbiquitousPreferenceStorage.hpp"
 #include "tests/support/EventLoop.hpp"
 #include "tests/support/QtPrinters.hpp"
+#include "tests/support/SyncFolderSettle.hpp"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ std::shared_ptr<SyncFolderStore> storeOver(const QString& folder, qint64 quotaBy
 TEST(UbiquitousPreferenceStorage, TakesTheIssueOfEachReportOneTurnLater) {
     QTemporaryDir folder;
     const std::shared_ptr<SyncFolderStore> store = storeOver(folder.path(), 16);
+    ASSERT_TRUE(TestSupport::settle(*store));
     UbiquitousPreferenceStorage cloud(store);
     std::vector<QSet<QString>> calls;
     cloud.setOnExternalChange([&](const QSet<QString>& keys) { calls.push_back(keys); });

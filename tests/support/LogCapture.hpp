@@ -1,23 +1,32 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QtGlobal>
 
 namespace TestSupport {
 
-// Collects the messages logged while it lives.
+// Collects the messages logged while it lives, on any thread. `messages` is read on the test's
+// thread once what logs has answered; `of` may be read at any time.
 class LogCapture {
 public:
     LogCapture() {
-        current = this;
+        {
+            const QMutexLocker lock(&mutex);
+            current = this;
+        }
         previous_ = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-                current->messages.append({QString::fromLatin1(context.category), text, type});
+                const QMutexLocker lock(&mutex);
+                if (current)
+                    current->messages.append({QString::fromLatin1(context.category), text, type});
             });
     }
     ~LogCapture() {
         qInstallMessageHandler(previous_);
+        const QMutexLocker lock(&mutex);
         current = nullptr;
     }
     LogCapture(const LogCapture&) = delete;
@@ -32,6 +41,7 @@ public:
 
     // The messages of one category at one level.
     QList<Message> of(const QString& category, QtMsgType type) const {
+        const QMutexLocker lock(&mutex);
         QList<Message> found;
         for (const Message& message : messages)
             if (message.category == category && message.type == type)
@@ -40,6 +50,7 @@ public:
     }
 
 private:
+    static inline QMutex mutex;
     static inline LogCapture* current = nullptr;
     QtMessageHandler previous_;
 };

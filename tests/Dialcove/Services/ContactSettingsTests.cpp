@@ -2,11 +2,19 @@
 #include "MurvelPreferences/PreferenceSync.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/Settings/SyncFolderFileNames.hpp"
+#include "tests/Dialcove/Support/PanelGraph.hpp"
 #include "tests/support/EventLoop.hpp"
+#include "tests/support/HungFolder.hpp"
+#include "tests/support/LogCapture.hpp"
 #include "tests/support/QtPrinters.hpp"
+#include "tests/support/SyncFolderSettle.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using Dialcove::ContactSettings;
@@ -43,7 +51,9 @@ struct Machine {
     Machine(const QString& defaultsPath, std::optional<QString> folder,
             SyncFolderStore::Options options = quickly())
         : defaults(std::make_shared<UserDefaults>(defaultsPath)),
-          store(std::make_shared<SyncFolderStore>(std::move(folder), std::move(options))) {}
+          store(std::make_shared<SyncFolderStore>(std::move(folder), std::move(options))) {
+        EXPECT_TRUE(TestSupport::settle(*store));
+    }
 
     // A sync of its own, as another part of the program or an older version would write through.
     std::unique_ptr<PreferenceSync> sync() const {
@@ -277,4 +287,74 @@ TEST_F(ContactSettingsTest, SyncUnavailableFollowsTheSyncsIssue) {
     // Without a folder from the start there is no account at all.
     Machine alone(xdg.path("alone.ini"), std::nullopt);
     EXPECT_TRUE(alone.settings()->syncUnavailable());
+}
+
+TEST_F(ContactSettingsTest, WhileTheFolderHangsThePanelOpensSearchesAndCopiesAndTheValuesStayReadable) {
+    TestSupport::HungFolder hung;
+    SyncFolderStore::Options options = quickly();
+    options.beforeFolderAccess = hung.hook();
+    Machine machine(xdg.path("m.ini"), shared, options);
+    const std::shared_ptr<ContactSettings> settings = machine.settings("BR");
+    const auto releaseAtEnd = qScopeGuard([&] { hung.release(); });
+    ASSERT_TRUE(TestSupport::settle(*machine.store));
+    ASSERT_FALSE(settings->syncUnavailable());
+
+    // The folder stops answering just as a setting changes.
+    hung.hang();
+    settings->update(PreferenceValue::phonePlan(PhonePlan::spain));
+    settings->sync()->set(PhonePlan::spain, "phonePlan");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hung.waiting() == 1; }, std::chrono::seconds(60)));
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    PanelGraph graph(settings);
+    graph.openWith();
+    graph.type("ana", {Contacts::ana()});
+    graph.navigation().openSelected();
+    graph.actions().performSelectedAction(); // the first number, to copy
+    graph.awaitLookUp(1).answer.answer(std::optional(Contacts::ana()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return graph.output->copies.size() == 1; }));
+    EXPECT_EQ(graph.output->copies[0], "+55 11 91234-5678");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ticks >= 20; }, std::chrono::seconds(60)));
+    EXPECT_EQ(settings->values().phonePlan, PhonePlan::spain);
+    EXPECT_EQ(settings->sync()->value<std::string>("phonePlan"), "spain");
+    EXPECT_EQ(hung.waiting(), 1); // all of it while the folder hung
+
+    // Once it answers, the folder has the change.
+    hung.release();
+    ASSERT_TRUE(TestSupport::settle(*machine.store));
+    QFile record(shared + '/' + Platform::syncFileName(PreferenceSync::recordPrefix + "phonePlan"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(record.readAll().contains(QByteArray("\"spain\"").toBase64()));
+    EXPECT_EQ(hung.looksOnTestThread(), 0);
+}
+
+TEST_F(ContactSettingsTest, AStartTellsASyncIssueOnlyWhenItIsNews) {
+    // As the app starts: the settings are made before the folder has been looked at.
+    const struct {
+        const char* name;
+        std::optional<QString> folder;
+        QStringList told; // at info level
+    } cases[] = {
+        {"no folder chosen", std::nullopt, {}},
+        {"a folder that is there", xdg.path("there"), {}},
+        {"a folder that is missing", xdg.path("unmounted"), {"sync issue: account unavailable"}},
+    };
+    ASSERT_TRUE(QDir().mkpath(xdg.path("there")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture log;
+        const auto defaults = std::make_shared<UserDefaults>(xdg.path(QString("%1.ini").arg(c.name)));
+        const auto store = std::make_shared<SyncFolderStore>(c.folder, quickly());
+        ContactSettings settings(defaults, std::nullopt, {store, region("DE")});
+        ASSERT_TRUE(TestSupport::settle(*store));
+        TestSupport::drainEvents();
+        QStringList told;
+        for (const auto& message : log.of("works.murvel.dialcove.sync", QtInfoMsg))
+            told << message.text;
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(settings.syncUnavailable(), c.name != std::string("a folder that is there"));
+    }
 }

@@ -18,6 +18,7 @@
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/EventLoop.hpp"
+#include "tests/support/SyncFolderSettle.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
 #include <QAccessible>
@@ -51,7 +52,9 @@ struct Machine {
         : defaults(std::make_shared<UserDefaults>(defaultsPath)),
           store(std::make_shared<SyncFolderStore>(std::move(folder), quickly())),
           settings(defaults, std::nullopt,
-                   ContactSettings::Sources{store, [] { return std::optional<std::string>("DE"); }}) {}
+                   ContactSettings::Sources{store, [] { return std::optional<std::string>("DE"); }}) {
+        EXPECT_TRUE(TestSupport::settle(*store));
+    }
 
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<SyncFolderStore> store;
@@ -318,7 +321,7 @@ TEST_F(ContactsPreferencesViewTest, AChosenSyncFolderCanBeChangedOrStopped) {
     show(view);
     MurvelUI::PreferencesRow* row = view.syncFolderRow();
     ASSERT_FALSE(row->isHidden());
-    EXPECT_TRUE(view.syncNote()->isHidden());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.syncNote()->isHidden(); }));
     EXPECT_EQ(row->titleView()->text(), "Sync folder");
     EXPECT_EQ(row->noteView()->text(), QDir::cleanPath(shared));
 
@@ -327,11 +330,22 @@ TEST_F(ContactsPreferencesViewTest, AChosenSyncFolderCanBeChangedOrStopped) {
     EXPECT_EQ(SyncFolderStore::configuredFolder(), QDir::cleanPath(other));
     EXPECT_EQ(row->noteView()->text(), QDir::cleanPath(other));
 
+    // The chosen folder cannot be reached: the note says so, and its row alone offers another.
+    auto* choose = view.findChild<MurvelUI::MurvelButton*>(QStringLiteral("preferences.chooseSyncFolder"));
+    ASSERT_NE(choose, nullptr);
+    ASSERT_TRUE(QDir(other).removeRecursively());
+    SyncFolderStore::standard()->synchronize();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !view.syncNote()->isHidden(); }));
+    EXPECT_FALSE(row->isHidden());
+    EXPECT_TRUE(choose->isHidden());
+    EXPECT_FALSE(view.findChild<MurvelUI::MurvelButton*>(QStringLiteral("preferences.changeSyncFolder"))->isHidden());
+
     view.findChild<MurvelUI::MurvelButton*>(QStringLiteral("preferences.stopSyncing"))->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return settings.syncUnavailable(); }));
     EXPECT_FALSE(SyncFolderStore::configuredFolder().has_value());
     EXPECT_TRUE(row->isHidden());
     EXPECT_FALSE(view.syncNote()->isHidden());
+    EXPECT_FALSE(choose->isHidden());
 }
 
 } // namespace

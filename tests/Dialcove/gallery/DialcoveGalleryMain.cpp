@@ -334,6 +334,22 @@ bool renderPreferences(const QString& folder, const QTemporaryDir& home) {
         ok = save(renderAt2x(*native), folder, QStringLiteral("preferences-window"), variant) && ok;
         ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view"), variant) && ok;
         native->close();
+
+        // A chosen folder that cannot be reached: the note, and the folder's row to change it.
+        FixedWindow unreachable(true, true, true);
+        QWidget* unreachableNative = unreachable.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+            view = new Dialcove::ContactsPreferencesView(
+                settings, false, [](QWidget*) {}, &login);
+            view->setSyncFolderPlace({[] { return std::optional<QString>("/media/usb/Sync/Dialcove"); }, [] {}});
+            return view;
+        });
+        MurvelEnvironment::of(unreachableNative)->setForcedColorScheme(variant.scheme);
+        MurvelEnvironment::of(unreachableNative)->setTypeSize(variant.size);
+        unreachable.show(QStringLiteral("Preferences"), 560, {}, {});
+        settle();
+        ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view-folder-unreachable"), variant) &&
+             ok;
+        unreachableNative->close();
     }
     ok = Gallery::renderWelcomeViewPages(folder, home.path(), login) && ok;
     return ok;

@@ -39,6 +39,11 @@ TEST(IniFileText, ReadsEveryValueAsQSettingsDoes) {
         "[General]\ncontinued=one\\\n two\\\r\n three\nnext=4\n",
         "\xEF\xBB\xBF[General]\r\ncrlf=yes\r\nother=no\r\n",
         "[General]\nunicode=Jos\xC3\xA9 \xE2\x82\xAC\nhexWide=\\x20ac\n",
+        // Bytes that are not UTF-8, cut short by the end, an escape, a comma or a quote.
+        "[General]\nmiddle=a\xE7"
+        "b\nend=a\xE7\nbeforeEscape=a\xE7\\x41\nbeforeComma=a\xE7,b\nbeforeQuote=a\xE7\"b\"\n"
+        "cutTwice=\xE7\x80\\\\b\nlone=\xFF"
+        "b\n",
     };
     for (const QByteArray& text : texts) {
         SCOPED_TRACE(text.toStdString());

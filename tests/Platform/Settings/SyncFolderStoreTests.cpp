@@ -1,22 +1,28 @@
 #include "Platform/Settings/SyncFolderFileNames.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "tests/support/EventLoop.hpp"
+#include "tests/support/HungFolder.hpp"
 #include "tests/support/LogCapture.hpp"
 #include "tests/support/QtPrinters.hpp"
 #include "tests/support/ScratchFileSystem.hpp"
+#include "tests/support/SyncFolderSettle.hpp"
 #include "tests/support/SyncFolderOutages.hpp"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 using Platform::SyncFolderStore;
@@ -58,6 +64,25 @@ struct Report {
     Reason reason;
 };
 
+// The inotify watches this process holds, over all its watchers.
+int inotifyWatches() {
+    int watches = 0;
+    const QStringList descriptors = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System);
+    for (const QString& descriptor : descriptors) {
+        char target[64] = {};
+        const QByteArray link = QFile::encodeName("/proc/self/fd/" + descriptor);
+        if (::readlink(link.constData(), target, sizeof target - 1) < 0 ||
+            std::string_view(target) != "anon_inode:inotify")
+            continue;
+        QFile info("/proc/self/fdinfo/" + descriptor);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            watches += line.startsWith("inotify wd:") ? 1 : 0;
+    }
+    return watches;
+}
+
 // Everything a store says, in order, while the listener lives (a store may outlive it).
 struct Listener {
     explicit Listener(SyncFolderStore& store) {
@@ -90,6 +115,15 @@ protected:
         return options;
     }
 
+    // The store looks at the folder only when asked: what its watcher sees waits for a debounce
+    // longer than any test, and its clock runs ahead by more than that, so that every file the test
+    // wrote has held still by the time it looks.
+    static SyncFolderStore::Options whenAsked() {
+        SyncFolderStore::Options options = SyncFolderStoreTest::options(std::chrono::hours(1));
+        options.clock = [] { return QDateTime::currentDateTimeUtc().addSecs(3 * 3600); };
+        return options;
+    }
+
     // Writes in place, as a sync tool that does not rename would, optionally dating the file.
     static void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {}) {
         QFile file(path);
@@ -105,6 +139,13 @@ protected:
     static QByteArray readFile(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What a store made afresh over `folder` reads under `key`.
+    static std::optional<QByteArray> readBack(const QString& folder, const QString& key) {
+        SyncFolderStore store(folder, options());
+        EXPECT_TRUE(TestSupport::settle(store));
+        return store.data(key);
     }
 
     QTemporaryDir root;
@@ -150,38 +191,45 @@ TEST(SyncFolderFileNames, OtherNamesAreNotKeys) {
 }
 
 TEST_F(SyncFolderStoreTest, OwnWritesAreReadAtOnceAndNeverReportedBack) {
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
 
     store.setData(enabledKey, "one");
     store.setData(planKey, "two");
-    EXPECT_EQ(store.data(enabledKey), "one");
+    EXPECT_EQ(store.data(enabledKey), "one"); // at once, before the folder has it
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(readFile(pathOf(enabledKey)), "one");
     store.remove(planKey);
     EXPECT_FALSE(store.data(planKey).has_value());
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_FALSE(QFile::exists(pathOf(planKey)));
 
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_TRUE(listener.reports.empty());
-    EXPECT_EQ(SyncFolderStore(folder, options()).data(enabledKey), "one");
+    EXPECT_EQ(readBack(folder, enabledKey), "one");
 }
 
 TEST_F(SyncFolderStoreTest, ReportsWhatOthersAddedChangedAndRemovedInOneReport) {
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "old");
     store.setData(planKey, "gone soon");
     store.setData(shortcutKey, "same");
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
 
     SyncFolderStore other(folder, options());
+    ASSERT_TRUE(TestSupport::settle(other));
     other.setData("added", "new");
     other.setData(enabledKey, "changed");
     other.remove(planKey);
+    ASSERT_TRUE(TestSupport::settle(other));
     writeFile(pathOf(shortcutKey), "same"); // rewritten with the bytes it held
 
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].keys, (QStringList{"added", enabledKey, planKey}));
     EXPECT_EQ(listener.reports[0].reason, Reason::serverChange);
@@ -197,23 +245,27 @@ TEST_F(SyncFolderStoreTest, HalfWrittenFileIsTakenOnlyOnceItHoldsStill) {
     SyncFolderStore::Options timing = options(1000ms);
     timing.clock = [&now] { return now; };
     SyncFolderStore store(folder, timing);
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "before");
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
 
     writeFile(pathOf(enabledKey), "{\"vers", now); // the sync tool has begun
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     now = start.addMSecs(500);
     writeFile(pathOf(enabledKey), "{\"version\":1}", now); // and finished
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     now = start.addMSecs(1400); // not yet a whole debounce since the last change
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.data(enabledKey), "before");
     EXPECT_TRUE(listener.reports.empty());
 
     now = start.addMSecs(1600);
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.data(enabledKey), "{\"version\":1}");
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].keys, QStringList{enabledKey});
@@ -222,20 +274,24 @@ TEST_F(SyncFolderStoreTest, HalfWrittenFileIsTakenOnlyOnceItHoldsStill) {
     // for a debounce.
     writeFile(pathOf(planKey), "ahead", now.addSecs(3600));
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     now = now.addMSecs(999);
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_FALSE(store.data(planKey).has_value());
     now = now.addMSecs(1);
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.data(planKey), "ahead");
 }
 
 TEST_F(SyncFolderStoreTest, AnotherMachinesFileRenamedOverOursJustAfterOurWriteIsNoticed) {
     // Both records of one size, as records of a key mostly are: only the bytes tell them apart.
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
     store.setData(enabledKey, "ours-1");
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
 
     const QString theirs = root.filePath("theirs");
     writeFile(theirs, "their-2");
@@ -246,14 +302,17 @@ TEST_F(SyncFolderStoreTest, AnotherMachinesFileRenamedOverOursJustAfterOurWriteI
             QFile::decodeName(to) == path && realRename(QFile::encodeName(theirs).constData(), to) == 0;
     };
     store.setData(enabledKey, "ours-2");
+    ASSERT_TRUE(TestSupport::settle(store));
     afterNextRename = nullptr;
     ASSERT_TRUE(renamedOver) << "the write did not end in a rename onto the record";
     ASSERT_EQ(readFile(path), "their-2");
     EXPECT_EQ(store.data(enabledKey), "ours-2"); // until a rescan looks
 
     store.synchronize();
+
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return store.data(enabledKey) == "their-2"; }));
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].keys, QStringList{enabledKey});
     EXPECT_EQ(listener.reports[0].reason, Reason::serverChange);
@@ -268,18 +327,23 @@ TEST_F(SyncFolderStoreTest, AFileDatedOnAWholeSecondCountsAsTouchedUntilTwoSecon
     SyncFolderStore::Options timing = options(500ms);
     timing.clock = [&now] { return now; };
     SyncFolderStore store(folder, timing);
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "before");
+    ASSERT_TRUE(TestSupport::settle(store));
 
     writeFile(pathOf(enabledKey), "{\"vers", second);
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.data(enabledKey), "before");
     now = now.addMSecs(500); // seen unchanged for a debounce
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.data(enabledKey), "{\"vers");
 
     // A time with a fraction is taken at its word.
     writeFile(pathOf(enabledKey), "{\"version\":1}", second.addMSecs(1));
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.data(enabledKey), "{\"version\":1}");
 }
 
@@ -306,6 +370,7 @@ TEST_F(SyncFolderStoreTest, OnWholeSecondTimesARewriteThatKeepsSizeTimesAndInode
         const QString folder = scratch->path() + '/' + (c.ownWrite ? "own" : "theirs");
         ASSERT_TRUE(QDir().mkpath(folder));
         SyncFolderStore store(folder, options());
+        ASSERT_TRUE(TestSupport::settle(store));
         Listener listener(store);
         const QString path = folder + '/' + Platform::syncFileName(enabledKey);
 
@@ -320,9 +385,10 @@ TEST_F(SyncFolderStoreTest, OnWholeSecondTimesARewriteThatKeepsSizeTimesAndInode
                 QFile::remove(path);
                 writeFile(path, "value-1");
                 store.synchronize();
+                ASSERT_TRUE(TestSupport::settle(store));
                 ASSERT_TRUE(TestSupport::waitUntil([&] { return store.data(enabledKey) == "value-1"; }));
             }
-            TestSupport::drainEvents();
+            ASSERT_TRUE(TestSupport::settle(store));
             listener.reports.clear();
             const auto before = statusOf(path);
             writeFile(path, "value-2"); // in place, as some sync tools write
@@ -331,8 +397,9 @@ TEST_F(SyncFolderStoreTest, OnWholeSecondTimesARewriteThatKeepsSizeTimesAndInode
         ASSERT_TRUE(sameStatus) << "the rewrite always fell in another second";
 
         store.synchronize();
+        ASSERT_TRUE(TestSupport::settle(store));
         EXPECT_TRUE(TestSupport::waitUntil([&] { return store.data(enabledKey) == "value-2"; }));
-        TestSupport::drainEvents();
+        ASSERT_TRUE(TestSupport::settle(store));
         ASSERT_EQ(listener.reports.size(), 1u);
         EXPECT_EQ(listener.reports[0].keys, QStringList{enabledKey});
     }
@@ -342,6 +409,7 @@ TEST_F(SyncFolderStoreTest, ForeignAndUnusableFilesChangeNothingAndStayInPlace) 
     SyncFolderStore::Options small = options();
     small.quota.totalBytes = 64;
     SyncFolderStore store(folder, small);
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "mine");
     const std::optional<QByteArray> identity = store.identityToken();
     ASSERT_TRUE(identity.has_value());
@@ -361,7 +429,7 @@ TEST_F(SyncFolderStoreTest, ForeignAndUnusableFilesChangeNothingAndStayInPlace) 
     ASSERT_TRUE(QDir(folder).mkdir(Platform::syncFileName("directory")));
 
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_TRUE(listener.reports.empty());
     EXPECT_EQ(listener.identityChanges, 0);
     EXPECT_EQ(store.data(enabledKey), "mine");
@@ -378,26 +446,29 @@ TEST_F(SyncFolderStoreTest, AWriteReplacesALinkInTheRecordsPlaceAndLeavesItsTarg
     writeFile(outside, "precious");
     ASSERT_TRUE(QFile::link(outside, pathOf(enabledKey)));
     SyncFolderStore store(folder, options());
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_FALSE(store.data(enabledKey).has_value());
 
     store.setData(enabledKey, "mine");
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(readFile(outside), "precious");
     EXPECT_FALSE(QFileInfo(pathOf(enabledKey)).isSymLink());
     EXPECT_EQ(readFile(pathOf(enabledKey)), "mine");
-    EXPECT_EQ(SyncFolderStore(folder, options()).data(enabledKey), "mine");
+    EXPECT_EQ(readBack(folder, enabledKey), "mine");
 }
 
 TEST_F(SyncFolderStoreTest, QuotaRefusesWritesOverItAndReportsThem) {
     SyncFolderStore::Options tiny = options();
     tiny.quota = {30, 2}; // key bytes and value bytes together
     SyncFolderStore store(folder, tiny);
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
 
     store.setData("a", QByteArray(10, 'a')); // 11 bytes
     store.setData("b", QByteArray(18, 'b')); // 30 in all: at the limit
     store.setData("c", "");                  // a third key
     store.setData("a", QByteArray(12, 'a')); // 32 in all
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
 
     EXPECT_FALSE(store.data("c").has_value());
     EXPECT_FALSE(QFile::exists(pathOf("c")));
@@ -411,6 +482,108 @@ TEST_F(SyncFolderStoreTest, QuotaRefusesWritesOverItAndReportsThem) {
     store.remove("b");
     store.setData("c", "x");
     EXPECT_EQ(store.data("c"), "x");
+}
+
+TEST_F(SyncFolderStoreTest, RecordsBeyondTheQuotaAreNeitherReadNorWatchedAndAreSaidOnce) {
+    // The smallest records first: a few large ones cannot crowd out the small ones.
+    writeFile(pathOf("small"), QByteArray(5, 's'));
+    writeFile(pathOf("a"), QByteArray(10, 'a'));
+    writeFile(pathOf("b"), QByteArray(20, 'b'));
+    writeFile(pathOf("large"), QByteArray(60, 'l'));
+    writeFile(pathOf("larger"), QByteArray(70, 'L'));
+    writeFile(identityPath(), otherIdentity);
+    SyncFolderStore::Options tiny = whenAsked();
+    tiny.quota = {100, 3}; // key bytes and value bytes together
+    const int watchesBefore = inotifyWatches();
+    TestSupport::LogCapture log;
+    SyncFolderStore store(folder, tiny);
+    ASSERT_TRUE(TestSupport::settle(store));
+    Listener listener(store);
+
+    EXPECT_EQ(store.data("small"), QByteArray(5, 's'));
+    EXPECT_EQ(store.data("a"), QByteArray(10, 'a'));
+    EXPECT_EQ(store.data("b"), QByteArray(20, 'b'));
+    EXPECT_FALSE(store.data("large").has_value());
+    EXPECT_FALSE(store.data("larger").has_value());
+    EXPECT_EQ(store.identityToken(), otherIdentity);
+    // The three records, the identity and the folder.
+    EXPECT_EQ(inotifyWatches() - watchesBefore, 5);
+    store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
+    EXPECT_TRUE(listener.reports.empty());
+    EXPECT_EQ(log.of(syncFolderCategory, QtWarningMsg).size(), 1);
+
+    // Room again: the next record that fits is taken as news, and the next overflow said again.
+    ASSERT_TRUE(QFile::remove(pathOf("b")));
+    ASSERT_TRUE(QFile::remove(pathOf("larger")));
+    store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
+    EXPECT_EQ(store.data("large"), QByteArray(60, 'l'));
+    ASSERT_EQ(listener.reports.size(), 1u);
+    EXPECT_EQ(listener.reports[0].keys, (QStringList{"b", "large"}));
+    EXPECT_EQ(log.of(syncFolderCategory, QtWarningMsg).size(), 1);
+    writeFile(pathOf("larger"), QByteArray(70, 'L'));
+    store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
+    EXPECT_FALSE(store.data("larger").has_value());
+    EXPECT_EQ(log.of(syncFolderCategory, QtWarningMsg).size(), 2);
+}
+
+TEST_F(SyncFolderStoreTest, AFileDatedAfterTheYear2262IsTakenOnceItHoldsStill) {
+    // Such a time in nanoseconds since the epoch is past the largest 64-bit number.
+    const QDateTime farAhead(QDate(2300, 1, 1), QTime(0, 0), Qt::UTC);
+    writeFile(pathOf(enabledKey), "far ahead", farAhead);
+    if (QFileInfo(pathOf(enabledKey)).lastModified().toUTC() != farAhead)
+        GTEST_SKIP() << "the file system here keeps no time that far ahead";
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    SyncFolderStore::Options timing = options(500ms);
+    timing.clock = [&now] { return now; };
+    SyncFolderStore store(folder, timing);
+    ASSERT_TRUE(TestSupport::settle(store));
+    EXPECT_FALSE(store.data(enabledKey).has_value()); // dated ahead: seen changing until it held still
+
+    now = now.addMSecs(500);
+    store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
+    EXPECT_EQ(store.data(enabledKey), "far ahead");
+}
+
+TEST_F(SyncFolderStoreTest, AFolderThatHangsHoldsUpNoOneAndGetsTheWriteWhenItAnswers) {
+    TestSupport::HungFolder hung;
+    SyncFolderStore::Options options = whenAsked();
+    options.beforeFolderAccess = hung.hook();
+    SyncFolderStore store(folder, options);
+    const auto releaseAtEnd = qScopeGuard([&] { hung.release(); });
+    ASSERT_TRUE(TestSupport::settle(store));
+    store.setData(enabledKey, "before");
+    ASSERT_TRUE(TestSupport::settle(store));
+    const std::optional<QByteArray> identity = store.identityToken();
+    ASSERT_TRUE(identity.has_value());
+
+    hung.hang();
+    store.synchronize();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hung.waiting() == 1; }, std::chrono::seconds(60)));
+    // The test's thread keeps turning: its timer ticks, reads and writes answer from memory.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    store.setData(enabledKey, "during");
+    store.setData(planKey, "new");
+    EXPECT_EQ(store.data(enabledKey), "during");
+    EXPECT_EQ(store.data(planKey), "new");
+    EXPECT_EQ(store.identityToken(), identity);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ticks >= 20; }, std::chrono::seconds(60)));
+    EXPECT_FALSE(store.isSettled());
+    EXPECT_EQ(hung.waiting(), 1);
+    EXPECT_EQ(readFile(pathOf(enabledKey)), "before");
+
+    hung.release();
+    ASSERT_TRUE(TestSupport::settle(store));
+    EXPECT_EQ(readFile(pathOf(enabledKey)), "during");
+    EXPECT_EQ(readFile(pathOf(planKey)), "new");
+    EXPECT_EQ(store.data(enabledKey), "during");
+    EXPECT_EQ(hung.looksOnTestThread(), 0);
 }
 
 TEST_F(SyncFolderStoreTest, IdentityFollowsTheFolderRules) {
@@ -454,6 +627,7 @@ TEST_F(SyncFolderStoreTest, IdentityFollowsTheFolderRules) {
 
         SyncFolderStore::Options timing = options(1000ms);
         SyncFolderStore store(folder, timing);
+        ASSERT_TRUE(TestSupport::settle(store));
         EXPECT_EQ(store.identityToken().has_value(), c.hasAccount);
         EXPECT_EQ(QFile::exists(identityPath()), c.identityFileAfter);
         if (!identityBefore.isEmpty()) {
@@ -469,20 +643,22 @@ TEST_F(SyncFolderStoreTest, IdentityFollowsTheFolderRules) {
 TEST_F(SyncFolderStoreTest, APipeInTheIdentitysPlaceIsNoIdentityAndNothingWaitsOnIt) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(identityPath()).constData(), 0600), 0);
     SyncFolderStore store(folder, options());
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_FALSE(store.identityToken().has_value());
     EXPECT_TRUE(QFileInfo(identityPath()).exists());
 }
 
 TEST_F(SyncFolderStoreTest, IdentityThatArrivesLaterIsAnAccountChange) {
     writeFile(pathOf(enabledKey), "record");
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     ASSERT_FALSE(store.identityToken().has_value());
     EXPECT_EQ(store.data(enabledKey), "record");
     Listener listener(store);
 
     writeFile(identityPath(), otherIdentity.toLower() + "\n");
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.identityToken(), otherIdentity);
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].reason, Reason::accountChange);
@@ -491,8 +667,10 @@ TEST_F(SyncFolderStoreTest, IdentityThatArrivesLaterIsAnAccountChange) {
 }
 
 TEST_F(SyncFolderStoreTest, AnotherFolderOrNoneIsAnAccountChange) {
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "here");
+    ASSERT_TRUE(TestSupport::settle(store));
     const std::optional<QByteArray> first = store.identityToken();
     ASSERT_TRUE(first.has_value());
 
@@ -504,7 +682,7 @@ TEST_F(SyncFolderStoreTest, AnotherFolderOrNoneIsAnAccountChange) {
     Listener listener(store);
 
     store.setFolder(elsewhere);
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.identityToken(), otherIdentity);
     EXPECT_EQ(store.data(enabledKey), "there");
     ASSERT_EQ(listener.reports.size(), 1u);
@@ -512,14 +690,15 @@ TEST_F(SyncFolderStoreTest, AnotherFolderOrNoneIsAnAccountChange) {
     EXPECT_EQ(listener.reports[0].reason, Reason::accountChange);
 
     store.setFolder(folder);
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.identityToken(), first); // the same folder is the same account again
     EXPECT_EQ(store.data(enabledKey), "here");
 
     ASSERT_TRUE(QDir(folder).removeRecursively()); // unmounted
     store.synchronize();
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(planKey, "nowhere to go");
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_FALSE(store.identityToken().has_value());
     EXPECT_FALSE(store.data(enabledKey).has_value());
     EXPECT_FALSE(QDir(folder).exists()); // a missing mount point is never created
@@ -531,9 +710,11 @@ TEST_F(SyncFolderStoreTest, AValueTheFolderCouldNotTakeIsReportedOnceItCanTakeIt
     for (const TestSupport::SyncFolderOutage& outage : TestSupport::syncFolderOutages()) {
         SCOPED_TRACE(outage.name);
         ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
-        SyncFolderStore store(folder, options());
+        SyncFolderStore store(folder, whenAsked());
+        ASSERT_TRUE(TestSupport::settle(store));
         store.setData(enabledKey, "old");
         store.setData(planKey, "plan");
+        ASSERT_TRUE(TestSupport::settle(store));
         const std::optional<QByteArray> identity = store.identityToken();
         Listener listener(store);
         TestSupport::LogCapture log;
@@ -543,7 +724,8 @@ TEST_F(SyncFolderStoreTest, AValueTheFolderCouldNotTakeIsReportedOnceItCanTakeIt
         const QFileInfo during(folder);
         store.setData(enabledKey, "new");
         store.setData(enabledKey, "newer"); // the same outage: one warning
-        EXPECT_EQ(store.data(enabledKey), "old");
+        ASSERT_TRUE(TestSupport::settle(store));
+        EXPECT_EQ(store.data(enabledKey), "old"); // as the folder holds it
         if (!outage.folderStaysUsable) {
             // Nothing is created where the folder should be.
             EXPECT_EQ(QFileInfo(folder).exists(), during.exists());
@@ -554,7 +736,7 @@ TEST_F(SyncFolderStoreTest, AValueTheFolderCouldNotTakeIsReportedOnceItCanTakeIt
         ASSERT_FALSE(HasFatalFailure());
 
         store.synchronize();
-        TestSupport::drainEvents();
+        ASSERT_TRUE(TestSupport::settle(store));
         // Reported, not written: the caller merges it against what the folder holds now.
         ASSERT_EQ(listener.reports.size(), 1u);
         EXPECT_EQ(listener.reports[0].keys, QStringList{enabledKey});
@@ -565,29 +747,32 @@ TEST_F(SyncFolderStoreTest, AValueTheFolderCouldNotTakeIsReportedOnceItCanTakeIt
         EXPECT_EQ(readFile(pathOf(enabledKey)), "old");
 
         store.synchronize(); // reported once
-        TestSupport::drainEvents();
+        ASSERT_TRUE(TestSupport::settle(store));
         EXPECT_EQ(listener.reports.size(), 1u);
         store.setData(enabledKey, "new");
+        ASSERT_TRUE(TestSupport::settle(store));
         EXPECT_EQ(readFile(pathOf(enabledKey)), "new");
     }
 }
 
 TEST_F(SyncFolderStoreTest, AFolderBackUnderAnotherIdentityForgetsWhatItCouldNotTake) {
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "mine");
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
 
     ASSERT_TRUE(QDir().rename(folder, root.filePath("away")));
     store.setData(planKey, "unwritten"); // a key the folder has never held
     store.synchronize();                 // the outage seen: no account
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_FALSE(store.identityToken().has_value());
 
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(identityPath(), otherIdentity);
     writeFile(pathOf(enabledKey), "theirs");
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(store.identityToken(), otherIdentity);
     ASSERT_FALSE(listener.reports.empty());
     EXPECT_EQ(listener.reports.back().reason, Reason::accountChange);
@@ -597,15 +782,17 @@ TEST_F(SyncFolderStoreTest, AFolderBackUnderAnotherIdentityForgetsWhatItCouldNot
     // Forgotten, not just held back: the first folder's return does not bring the key either.
     ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().rename(root.filePath("away"), folder));
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(listener.reports.back().reason, Reason::accountChange);
     EXPECT_EQ(listener.reports.back().keys, QStringList{enabledKey});
     EXPECT_FALSE(store.data(planKey).has_value());
 }
 
 TEST_F(SyncFolderStoreTest, AWriteThatKeepsFailingIsRetriedWhenAskedAndWarnedOncePerOutage) {
-    SyncFolderStore store(folder, options());
+    SyncFolderStore store(folder, whenAsked());
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "old");
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
     TestSupport::LogCapture log;
     const auto warnings = [&] { return log.of(syncFolderCategory, QtWarningMsg).size(); };
@@ -614,30 +801,35 @@ TEST_F(SyncFolderStoreTest, AWriteThatKeepsFailingIsRetriedWhenAskedAndWarnedOnc
     store.setData(enabledKey, "new");
     for (int retry = 0; retry < 3; ++retry) {
         store.synchronize();
-        TestSupport::drainEvents();
+        ASSERT_TRUE(TestSupport::settle(store));
         ASSERT_FALSE(listener.reports.empty());
         EXPECT_TRUE(listener.reports.back().keys.contains(enabledKey));
         listener.reports.clear();
         store.setData(enabledKey, "new"); // what the caller's merge does with the report
     }
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(warnings(), 1);
 
     ASSERT_TRUE(QDir().rmdir(pathOf(enabledKey)));
     store.synchronize();
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "new");
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(readFile(pathOf(enabledKey)), "new");
 
     // Over: the next outage is told again.
     ASSERT_TRUE(QFile::remove(pathOf(enabledKey)) && QDir().mkdir(pathOf(enabledKey)));
     store.setData(enabledKey, "newer");
+    ASSERT_TRUE(TestSupport::settle(store));
     EXPECT_EQ(warnings(), 2);
 }
 
 TEST_F(SyncFolderStoreTest, FileWatcherFindsChangesWithoutBeingAsked) {
     SyncFolderStore::Options watched = options(20ms);
     SyncFolderStore store(folder, watched);
+    ASSERT_TRUE(TestSupport::settle(store));
     store.setData(enabledKey, "mine");
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
 
     SyncFolderStore other(folder, options());
@@ -646,7 +838,7 @@ TEST_F(SyncFolderStoreTest, FileWatcherFindsChangesWithoutBeingAsked) {
 
     writeFile(pathOf(enabledKey), "rewritten in place"); // only the file's own watch sees this
     ASSERT_TRUE(TestSupport::waitUntil([&] { return store.data(enabledKey) == "rewritten in place"; }));
-    TestSupport::drainEvents();
+    ASSERT_TRUE(TestSupport::settle(store));
     ASSERT_GE(listener.reports.size(), 2u);
     EXPECT_EQ(listener.reports.front().keys, QStringList{planKey});
     EXPECT_EQ(listener.reports.back().keys, QStringList{enabledKey});
@@ -657,6 +849,7 @@ TEST_F(SyncFolderStoreTest, PeriodicRescanFindsAFolderThatIsMountedLater) {
     SyncFolderStore::Options periodic = options();
     periodic.rescanInterval = 20ms;
     SyncFolderStore store(folder, periodic);
+    ASSERT_TRUE(TestSupport::settle(store));
     Listener listener(store);
     ASSERT_FALSE(store.identityToken().has_value());
 
@@ -671,14 +864,15 @@ TEST_F(SyncFolderStoreTest, FolderIsChosenInThePlatformSettingsAndNoneByDefault)
     EXPECT_EQ(SyncFolderStore::settingsPath(), root.filePath("config") + "/dialcove/platform.ini");
     EXPECT_FALSE(SyncFolderStore::configuredFolder().has_value());
     const std::shared_ptr<SyncFolderStore> store = SyncFolderStore::standard();
+    ASSERT_TRUE(TestSupport::settle(*store));
     EXPECT_FALSE(store->identityToken().has_value());
     Listener listener(*store);
 
     SyncFolderStore::setConfiguredFolder(folder);
     EXPECT_EQ(SyncFolderStore::configuredFolder(), folder);
     EXPECT_EQ(store->folder(), folder);
+    ASSERT_TRUE(TestSupport::settle(*store));
     EXPECT_TRUE(store->identityToken().has_value());
-    TestSupport::drainEvents();
     EXPECT_EQ(listener.identityChanges, 1);
 
     SyncFolderStore::setConfiguredFolder(std::nullopt);

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -134,6 +136,40 @@ TEST_F(UserDefaultsTest, FileThatDoesNotParseIsKeptAside) {
     EXPECT_EQ(copy.readAll(), broken);
 }
 
+TEST_F(UserDefaultsTest, EachDamagedFileKeepsACopyOfItsOwnEvenWithinOneSecond) {
+    // Copies are named after the second; whatever already holds a name stays as it is.
+    const QString path = home.filePath("d.ini");
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    QStringList earlier;
+    for (int second = 0; second <= 120; ++second) {
+        earlier << path + ".corrupt-" + start.addSecs(second).toString("yyyyMMdd-HHmmss");
+        writeFile(earlier.back(), "earlier");
+    }
+    const QByteArray damaged[] = {"[General]\nfirst\n", "[General]\nsecond\n"};
+    for (const QByteArray& text : damaged) {
+        writeFile(path, text);
+        UserDefaults defaults(path);
+        defaults.setString("written", "x");
+    }
+
+    QStringList copies = QDir(home.path()).entryList({"d.ini.corrupt-*"}, QDir::Files);
+    for (const QString& name : earlier) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "earlier");
+        copies.removeAll(QFileInfo(name).fileName());
+    }
+    ASSERT_EQ(copies.size(), 2);
+    QList<QByteArray> kept;
+    for (const QString& name : copies) {
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept << file.readAll();
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (QList<QByteArray>{damaged[0], damaged[1]}));
+}
+
 TEST_F(UserDefaultsTest, FileOfBytesThatAreNotTextIsKeptAside) {
     // QSettings takes these without a word, and the next write would replace them.
     const struct {
@@ -194,6 +230,9 @@ TEST_F(UserDefaultsTest, FileThatTheNextWriteWouldAlterIsKeptAsideAndOnlyThen) {
         {"a quoted value of an unknown type", "[General]\nk=1\nv=\"@Variant(\\0\\0\\x3\\xe8)\"\n", true, "v"},
         {"half a surrogate pair", "[General]\nk=1\ns=a\\xdddd\n", true, "s"},
         {"a rectangle of words", "[General]\nk=1\nr=@Rect(a b c d)\n", true, "r"},
+        // QSettings drops the byte, and so reads a date that does not stream back.
+        {"a stray byte after the end of a value", "[General]\nk=1\nw=@DateTime(\\0\\0\\0)\xE7\n", true,
+         "w"},
         {"comments, blank lines and spaces", "[General]\n; a \"note\n\n  k = 1 \n", false, nullptr},
         {"an escaped quote", "[General]\nk=\"a\\\"b\"\n", false, nullptr},
         {"a value continued on the next line", "[General]\nk=a\\\n b\n", false, nullptr},
@@ -233,6 +272,9 @@ TEST_F(UserDefaultsTest, FileThatTheNextWriteWouldAlterIsKeptAsideAndOnlyThen) {
             EXPECT_EQ(next->string("k"), "1"); // the rest of the file as it was
             EXPECT_EQ(next->string("written"), "x");
         }
+        // What the write left is taken as it is at the next launch.
+        const std::unique_ptr<UserDefaults> next = reopened(defaults);
+        EXPECT_TRUE(QDir(home.path()).entryList({QFileInfo(next->path()).fileName() + ".corrupt-*"}).isEmpty());
     }
 }
 
