@@ -7,6 +7,9 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QSet>
@@ -197,7 +200,7 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(entry); })) << run.log().constData();
     const QHash<QString, QString> keys =
         Platform::DesktopEntryFile::read(entry).value_or(QHash<QString, QString>());
-    EXPECT_EQ(keys.value("Exec"), "dialcove");
+    EXPECT_EQ(keys.value("Exec"), "dialcove --autostart");
     EXPECT_EQ(keys.value("Name"), "Dialcove");
     EXPECT_EQ(keys.value("Icon"), "works.murvel.dialcove");
     EXPECT_EQ(keys.value("Comment"), Platform::DesktopIdentity::summary());
@@ -213,6 +216,26 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     const std::string shown = windowList();
     ASSERT_TRUE(clickMenuEntry(2));
     EXPECT_EQ(run.exitWithin(10000), 0) << shown << run.log().constData();
+}
+
+TEST_F(InstalledCopy, ItsStartRenewsTheOpenAtLoginEntryABuildFolderCopyWrote) {
+    ASSERT_TRUE(installed) << installLog.constData();
+    // `make run` turned Open at Login on, then the build folder went away.
+    const QString entry = xdg.path("config/autostart/works.murvel.dialcove.desktop");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Dialcove\nExec=\"" +
+               QFile::encodeName(xdg.path("gone/build-run/Dialcove/dialcove")) +
+               "\" --autostart\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    file.close();
+
+    DialcoveRun run(installedEnvironment(), program());
+    ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
+    const QHash<QString, QString> keys =
+        Platform::DesktopEntryFile::read(entry).value_or(QHash<QString, QString>());
+    EXPECT_EQ(keys.value("Exec"), "dialcove --autostart");
+    EXPECT_EQ(keys.value("Icon"), "works.murvel.dialcove");
 }
 
 TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEntriesWork) {
@@ -264,3 +287,4 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
 }
 
 } // namespace
+
