@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QSet>
+#include <QSize>
 
 namespace {
 
@@ -288,3 +289,62 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
 
 } // namespace
 
+namespace {
+
+// The StatusNotifierItem's icon as a host reads it: its name, and the sizes of the pixmaps it sends.
+struct SentIcon {
+    QString name;
+    QList<QSize> pixmaps;
+};
+
+SentIcon sentIcon(const QDBusConnection& host, const QString& item) {
+    const auto property = [&](const char* name) {
+        QDBusMessage message = QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                              "org.freedesktop.DBus.Properties", "Get");
+        message.setArguments({"org.kde.StatusNotifierItem", QString::fromLatin1(name)});
+        return host.call(message, QDBus::Block, 10000).arguments().value(0).value<QDBusVariant>().variant();
+    };
+    SentIcon sent{property("IconName").toString(), {}};
+    const QDBusArgument pixmaps = property("IconPixmap").value<QDBusArgument>();
+    pixmaps.beginArray();
+    while (!pixmaps.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        pixmaps.beginStructure();
+        pixmaps >> width >> height >> bytes;
+        pixmaps.endStructure();
+        if (bytes.size() == qsizetype(width) * height * 4)
+            sent.pixmaps << QSize(width, height);
+    }
+    pixmaps.endArray();
+    return sent;
+}
+
+TEST_F(InstalledCopy, UnderAPrefixTheDesktopDoesNotSearchTheTrayGetsTheDrawnIcon) {
+    ASSERT_TRUE(installed) << installLog.constData();
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    FakeStatusNotifierWatcher watcher(bus.connect());
+    ASSERT_TRUE(watcher.isRegistered());
+    const struct {
+        const char* dataDirs; // %1: the prefix
+        bool byName;
+    } cases[] = {{"%1/share:/usr/share", true}, {"/usr/share", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataDirs);
+        watcher.items.clear();
+        QProcessEnvironment session = installedEnvironment();
+        session.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        session.insert("XDG_DATA_DIRS", QString::fromLatin1(c.dataDirs).arg(prefix()));
+        DialcoveRun run(session, program());
+        ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
+        ASSERT_TRUE(waitLong([&] { return !watcher.items.isEmpty(); })) << run.log().constData();
+        const SentIcon sent = sentIcon(bus.connect(), watcher.items.front());
+        EXPECT_EQ(sent.name, c.byName ? "works.murvel.dialcove-ready-symbolic" : "");
+        // The drawn icon goes along either way: a host draws it where it finds no such name.
+        EXPECT_FALSE(sent.pixmaps.isEmpty());
+    }
+}
+
+} // namespace
