@@ -40,11 +40,22 @@ install: run-build
 	@cmake --install $(RUN_BUILD) --prefix $(PREFIX) --strip
 	@case ":$$PATH:" in *":$(PREFIX)/bin:"*) ;; *) echo "note: $(PREFIX)/bin is not on PATH; the menu entry starts Dialcove all the same";; esac
 
+# The files `make install` puts under PREFIX, then each folder of theirs that is left empty, up to
+# PREFIX (never PREFIX itself): a folder that holds anything else stays.
+INSTALLED_FILES := bin/dialcove share/applications/works.murvel.dialcove.desktop \
+  share/metainfo/works.murvel.dialcove.metainfo.xml \
+  share/icons/hicolor/scalable/apps/works.murvel.dialcove.svg \
+  $(foreach state,ready off attention copied,share/icons/hicolor/scalable/status/works.murvel.dialcove-$(state)-symbolic.svg) \
+  share/doc/dialcove/copyright share/doc/dialcove/changelog.Debian.gz \
+  $(foreach shot,results contact welcome,share/dialcove/screenshots/$(shot).png)
+
 uninstall:
-	@rm -fv $(PREFIX)/bin/dialcove $(PREFIX)/share/applications/works.murvel.dialcove.desktop \
-	  $(PREFIX)/share/metainfo/works.murvel.dialcove.metainfo.xml \
-	  $(PREFIX)/share/icons/hicolor/scalable/apps/works.murvel.dialcove.svg \
-	  $(PREFIX)/share/icons/hicolor/scalable/status/works.murvel.dialcove-*-symbolic.svg
+	@cd "$(PREFIX)" 2>/dev/null || exit 0; \
+	for file in $(INSTALLED_FILES); do [ -e $$file ] || [ -L $$file ] || continue; rm -f $$file && echo "removed $(PREFIX)/$$file"; done; \
+	for file in $(INSTALLED_FILES); do \
+	  folder=$$(dirname $$file); \
+	  while [ "$$folder" != . ] && rmdir $$folder 2>/dev/null; do echo "removed $(PREFIX)/$$folder/"; folder=$$(dirname $$folder); done; \
+	done
 
 # A Debian package of the `make run` build, stripped, for /usr: $(RUN_BUILD)/dialcove_<version>_<arch>.deb.
 package: deps-package run-build

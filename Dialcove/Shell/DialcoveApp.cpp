@@ -8,6 +8,7 @@
 #include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Shell/SettingsCommand.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
+#include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Snapshot/MurvelSnapshot.hpp"
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "Platform/Instance/SingleInstanceLock.hpp"
@@ -139,6 +140,10 @@ int DialcoveApp::run() {
     configureApplication();
     if (snapshot)
         MurvelUI::MurvelEnvironment::setDefaultUrlOpener([](const QUrl&) { return false; });
+    // Every start of an installed copy brings an older Open at Login entry of its own, or a build
+    // folder's, up to date, so that the next login starts this copy.
+    if (lock)
+        MurvelUI::LoginItem::shared();
 
     ContactsAppDelegate delegate(appWindows(), {.launch = launch});
     // Made once the lock is ours, so whatever is at its path is left from a copy that ended.

@@ -424,10 +424,13 @@ void LiveRuntime::updateStatusIcon() {
     const DialcoveCore::MenuStatus status = panel_->menuStatus();
     const QIcon drawn =
         statusIcon(status, StatusIconArt::colour(colorScheme_->scheme(), QApplication::palette()));
-    // A tray host draws the installed symbolic icon itself, in its panel's colour.
+    // A tray host draws the installed symbolic icon itself, in its panel's colour. It finds it only
+    // under a data folder the desktop searches (Qt sends no theme path of its own), so an install
+    // under any other prefix gives the drawn icon alone, as a build folder's copy does.
     const QString themeName = StatusIconArt::themeName(status);
     const std::optional<Platform::AppInstallation>& installed = Platform::AppInstallation::ofRunningProgram();
-    const bool byName = installed && installed->hasThemeIcon(QStringLiteral("status"), themeName);
+    const bool byName = installed && installed->isOnDataPath() &&
+                        installed->hasThemeIcon(QStringLiteral("status"), themeName);
     statusItem_->setIcon(drawn, byName ? themeName : QString());
     shownStatus_ = status;
 }

@@ -26,9 +26,9 @@ LoginItem& LoginItem::shared() {
 LoginItem::LoginItem(Platform::AutostartEntry entry, QObject* parent)
     : QObject(parent), entry_(std::move(entry)) {
     assertMainThread();
-    // An entry an earlier version wrote is brought up to this one's, once, so that the desktop's
-    // list of startup programs shows it with its icon.
-    if (const std::optional<QString> failure = entry_.renewEarlierEntry())
+    // An entry an earlier version or a build folder's copy wrote is brought up to this installed
+    // copy's, so that login starts this program and the switch shows on.
+    if (const std::optional<QString> failure = entry_.renew())
         qCWarning(lcLogin).noquote() << "login item change failed:" << *failure;
     enabled_ = entry_.isEnabled();
 }

@@ -13,10 +13,11 @@ class LoginItem final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
 public:
-    // Over the autostart entry of the running binary; made on first use.
+    // Over the autostart entry of the running binary; made on first use, which the program's start
+    // makes, so that an older entry is renewed at every start.
     static LoginItem& shared();
 
-    // Rewrites an entry that an earlier version wrote for this program (AutostartEntry::renewEarlierEntry).
+    // Brings an older entry of this program's up to date first (AutostartEntry::renew).
     explicit LoginItem(Platform::AutostartEntry entry, QObject* parent = nullptr);
 
     // True exactly when the entry starts this program at login.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace Platform {
 
@@ -37,6 +38,26 @@ bool AppInstallation::hasThemeIcon(const QString& context, const QString& name) 
     return QFileInfo(dataFolder_ + QLatin1String("/icons/hicolor/scalable/") + context + QLatin1Char('/') +
                      name + QLatin1String(".svg"))
         .isFile();
+}
+
+bool AppInstallation::isOnDataPath() const {
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty() || QDir::isRelativePath(home))
+        home = QDir::homePath() + QLatin1String("/.local/share");
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    const QStringList searched = QStringList{home} + dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QString own = QFileInfo(dataFolder_).canonicalFilePath();
+    for (const QString& folder : searched) {
+        // Relative entries are invalid and ignored, as the base directory rules say.
+        if (QDir::isRelativePath(folder))
+            continue;
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (QDir::cleanPath(folder) == QDir::cleanPath(dataFolder_) || (!own.isEmpty() && canonical == own))
+            return true;
+    }
+    return false;
 }
 
 } // namespace Platform

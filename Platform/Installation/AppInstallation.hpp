@@ -23,6 +23,10 @@ public:
     // Whether the hicolor theme of this installation holds the scalable icon `name` in `context`
     // ("apps", "status").
     bool hasThemeIcon(const QString& context, const QString& name) const;
+    // Whether desktops look in this data folder for menu entries and icon themes: it is
+    // $XDG_DATA_HOME (~/.local/share when unset) or one of $XDG_DATA_DIRS (/usr/local/share and
+    // /usr/share when unset), as this program's environment, the session's, says.
+    bool isOnDataPath() const;
 
 private:
     AppInstallation(QString dataFolder, QString appId);

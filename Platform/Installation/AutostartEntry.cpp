@@ -76,6 +76,20 @@ bool AutostartEntry::isEnabled() const {
     return !program.isEmpty() && samePath(program, executable_);
 }
 
+QByteArray AutostartEntry::content() const {
+    QString content = QLatin1String("[Desktop Entry]\nType=Application\nName=") +
+                      DesktopEntryFile::escape(name_) + QLatin1Char('\n');
+    if (!looks_.comment.isEmpty())
+        content += QLatin1String("Comment=") + DesktopEntryFile::escape(looks_.comment) + QLatin1Char('\n');
+    content += QLatin1String("Exec=") +
+               DesktopEntryFile::escape(execProgram() + QLatin1Char(' ') + QLatin1String(loginArgument)) +
+               QLatin1Char('\n');
+    if (!looks_.icon.isEmpty())
+        content += QLatin1String("Icon=") + DesktopEntryFile::escape(looks_.icon) + QLatin1Char('\n');
+    content += QLatin1String("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    return content.toUtf8();
+}
+
 std::optional<QString> AutostartEntry::enable() const {
     if (executable_.isEmpty())
         return QStringLiteral("the running program has no path");
@@ -84,14 +98,6 @@ std::optional<QString> AutostartEntry::enable() const {
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create the folder %1").arg(folder);
 
-    QString content = QLatin1String("[Desktop Entry]\nType=Application\nName=") +
-                      DesktopEntryFile::escape(name_) + QLatin1Char('\n');
-    if (!looks_.comment.isEmpty())
-        content += QLatin1String("Comment=") + DesktopEntryFile::escape(looks_.comment) + QLatin1Char('\n');
-    content += QLatin1String("Exec=") + DesktopEntryFile::escape(execProgram()) + QLatin1Char('\n');
-    if (!looks_.icon.isEmpty())
-        content += QLatin1String("Icon=") + DesktopEntryFile::escape(looks_.icon) + QLatin1Char('\n');
-    content += QLatin1String("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     // QSaveFile would write through a link, over the file it points at (often the application's
     // own menu entry): the entry replaces the link instead.
     if (QFileInfo(path).isSymLink()) {
@@ -102,7 +108,7 @@ std::optional<QString> AutostartEntry::enable() const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    file.write(content.toUtf8());
+    file.write(content());
     if (!file.commit())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     return std::nullopt;
@@ -119,20 +125,47 @@ std::optional<QString> AutostartEntry::disable() const {
     return std::nullopt;
 }
 
-std::optional<QString> AutostartEntry::renewEarlierEntry() const {
-    if (looks_.comment.isEmpty() && looks_.icon.isEmpty())
+std::optional<QString> AutostartEntry::renew() const {
+    if (!byName_)
         return std::nullopt;
-    const auto keys = DesktopEntryFile::read(filePath());
-    if (!keys || !isEnabled())
+    const QString path = filePath();
+    const auto keys = DesktopEntryFile::read(path);
+    if (!keys || isTrue(keys->value(QStringLiteral("Hidden"))) ||
+        isFalse(keys->value(QStringLiteral("X-GNOME-Autostart-enabled"))))
         return std::nullopt;
-    // Exactly the keys the earlier versions wrote; any other is someone's own, and kept.
-    static const QStringList earlierKeys{QStringLiteral("Type"), QStringLiteral("Name"),
-                                         QStringLiteral("Exec"), QStringLiteral("Terminal"),
-                                         QStringLiteral("X-GNOME-Autostart-enabled")};
+    // Exactly the keys this program writes or ever wrote; any other is someone's own, and kept.
+    static const QStringList ownKeys{QStringLiteral("Type"),
+                                     QStringLiteral("Name"),
+                                     QStringLiteral("Comment"),
+                                     QStringLiteral("Exec"),
+                                     QStringLiteral("Icon"),
+                                     QStringLiteral("Terminal"),
+                                     QStringLiteral("X-GNOME-Autostart-enabled")};
     for (auto key = keys->keyBegin(); key != keys->keyEnd(); ++key)
-        if (!earlierKeys.contains(*key))
+        if (!ownKeys.contains(*key))
             return std::nullopt;
+    if (!replaces(programOfExec(keys->value(QStringLiteral("Exec")))))
+        return std::nullopt;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == content())
+        return std::nullopt;
     return enable();
+}
+
+bool AutostartEntry::replaces(const QString& program) const {
+    if (program.isEmpty())
+        return false;
+    if (!program.contains(QLatin1Char('/'))) {
+        // A name alone is this program's only when PATH finds this very program under it.
+        const QString found = QStandardPaths::findExecutable(program);
+        return !found.isEmpty() && samePath(found, executable_);
+    }
+    if (samePath(program, executable_))
+        return true;
+    // A copy of the same name outside any installation is a build folder's, which starts a copy
+    // the user has moved on from, or nothing once the folder is gone.
+    return QFileInfo(program).fileName() == QFileInfo(executable_).fileName() &&
+           !AppInstallation::of(program, appId_).has_value();
 }
 
 QString AutostartEntry::execProgram() const {

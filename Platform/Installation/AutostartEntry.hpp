@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -18,7 +19,8 @@ public:
 
     // `executable` is the program the entry starts. With `byName` it is written as its file name
     // alone whenever PATH finds that very program under it, as an installed program's entries
-    // name it, so that the entry outlives a move of the same install to another prefix.
+    // name it, so that the entry outlives a move of the same install to another prefix; and only
+    // such an entry brings older ones up to date (renew).
     AutostartEntry(QString appId, QString name, QString executable, Looks looks = {}, bool byName = false);
 
     // The entry of the running binary, under the desktop identity's app id: an installed copy's
@@ -41,11 +43,18 @@ public:
     [[nodiscard]] std::optional<QString> enable() const;
     // Removes the entry; nothing to do when there is none. The reason when that fails.
     [[nodiscard]] std::optional<QString> disable() const;
-    // Rewrites an entry that an earlier version wrote for this program (no comment or icon, no key
-    // but its own), so that it looks as this version's; anything else is left as it is. The
-    // reason when the rewrite fails.
-    [[nodiscard]] std::optional<QString> renewEarlierEntry() const;
+    // For an installed program (byName): rewrites an entry that is switched on, holds no key but
+    // the ones this program writes, and starts either this program in another form than enable()
+    // writes now (an earlier version's, say) or a copy of the same file name that is not installed
+    // (a build folder's, there or removed). Anything else, another installed copy's entry or one
+    // switched off, is left as it is. The reason when the rewrite fails.
+    [[nodiscard]] std::optional<QString> renew() const;
 
+    // What enable() writes.
+    QByteArray content() const;
+
+    // The argument the entry starts the program with, so that it knows it was started at login.
+    static constexpr const char* loginArgument = "--autostart";
     // The Exec value that starts `program` with no arguments, quoted and escaped for a desktop file.
     static QString execValue(const QString& program);
     // The program of an Exec value: its first argument, unquoted; empty when the value is malformed.
@@ -54,6 +63,8 @@ public:
 private:
     // What Exec names: the file name alone where PATH finds the program, else its path.
     QString execProgram() const;
+    // Whether an entry starting `program` is one renew() rewrites.
+    bool replaces(const QString& program) const;
 
     QString appId_;
     QString name_;

@@ -7,9 +7,13 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QSet>
+#include <QSize>
 
 namespace {
 
@@ -197,7 +201,7 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(entry); })) << run.log().constData();
     const QHash<QString, QString> keys =
         Platform::DesktopEntryFile::read(entry).value_or(QHash<QString, QString>());
-    EXPECT_EQ(keys.value("Exec"), "dialcove");
+    EXPECT_EQ(keys.value("Exec"), "dialcove --autostart");
     EXPECT_EQ(keys.value("Name"), "Dialcove");
     EXPECT_EQ(keys.value("Icon"), "works.murvel.dialcove");
     EXPECT_EQ(keys.value("Comment"), Platform::DesktopIdentity::summary());
@@ -213,6 +217,26 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     const std::string shown = windowList();
     ASSERT_TRUE(clickMenuEntry(2));
     EXPECT_EQ(run.exitWithin(10000), 0) << shown << run.log().constData();
+}
+
+TEST_F(InstalledCopy, ItsStartRenewsTheOpenAtLoginEntryABuildFolderCopyWrote) {
+    ASSERT_TRUE(installed) << installLog.constData();
+    // `make run` turned Open at Login on, then the build folder went away.
+    const QString entry = xdg.path("config/autostart/works.murvel.dialcove.desktop");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Dialcove\nExec=\"" +
+               QFile::encodeName(xdg.path("gone/build-run/Dialcove/dialcove")) +
+               "\" --autostart\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    file.close();
+
+    DialcoveRun run(installedEnvironment(), program());
+    ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
+    const QHash<QString, QString> keys =
+        Platform::DesktopEntryFile::read(entry).value_or(QHash<QString, QString>());
+    EXPECT_EQ(keys.value("Exec"), "dialcove --autostart");
+    EXPECT_EQ(keys.value("Icon"), "works.murvel.dialcove");
 }
 
 TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEntriesWork) {
@@ -261,6 +285,66 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
     call(menuPath, "com.canonical.dbusmenu", "Event",
          {menu.children[2].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
     EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+}
+
+} // namespace
+
+namespace {
+
+// The StatusNotifierItem's icon as a host reads it: its name, and the sizes of the pixmaps it sends.
+struct SentIcon {
+    QString name;
+    QList<QSize> pixmaps;
+};
+
+SentIcon sentIcon(const QDBusConnection& host, const QString& item) {
+    const auto property = [&](const char* name) {
+        QDBusMessage message = QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                              "org.freedesktop.DBus.Properties", "Get");
+        message.setArguments({"org.kde.StatusNotifierItem", QString::fromLatin1(name)});
+        return host.call(message, QDBus::Block, 10000).arguments().value(0).value<QDBusVariant>().variant();
+    };
+    SentIcon sent{property("IconName").toString(), {}};
+    const QDBusArgument pixmaps = property("IconPixmap").value<QDBusArgument>();
+    pixmaps.beginArray();
+    while (!pixmaps.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        pixmaps.beginStructure();
+        pixmaps >> width >> height >> bytes;
+        pixmaps.endStructure();
+        if (bytes.size() == qsizetype(width) * height * 4)
+            sent.pixmaps << QSize(width, height);
+    }
+    pixmaps.endArray();
+    return sent;
+}
+
+TEST_F(InstalledCopy, UnderAPrefixTheDesktopDoesNotSearchTheTrayGetsTheDrawnIcon) {
+    ASSERT_TRUE(installed) << installLog.constData();
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    FakeStatusNotifierWatcher watcher(bus.connect());
+    ASSERT_TRUE(watcher.isRegistered());
+    const struct {
+        const char* dataDirs; // %1: the prefix
+        bool byName;
+    } cases[] = {{"%1/share:/usr/share", true}, {"/usr/share", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataDirs);
+        watcher.items.clear();
+        QProcessEnvironment session = installedEnvironment();
+        session.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        session.insert("XDG_DATA_DIRS", QString::fromLatin1(c.dataDirs).arg(prefix()));
+        DialcoveRun run(session, program());
+        ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
+        ASSERT_TRUE(waitLong([&] { return !watcher.items.isEmpty(); })) << run.log().constData();
+        const SentIcon sent = sentIcon(bus.connect(), watcher.items.front());
+        EXPECT_EQ(sent.name, c.byName ? "works.murvel.dialcove-ready-symbolic" : "");
+        // The drawn icon goes along either way: a host draws it where it finds no such name.
+        EXPECT_FALSE(sent.pixmaps.isEmpty());
+    }
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace MurvelUI;
 using Platform::AutostartEntry;
@@ -61,7 +63,7 @@ TEST(LoginItem, EnableWritesAnEntryThatStartsTheProgram) {
     EXPECT_TRUE(content.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(content.contains(QStringLiteral("\nType=Application\n")));
     EXPECT_TRUE(content.contains(QStringLiteral("\nName=Dialcove\n")));
-    EXPECT_TRUE(content.contains(QStringLiteral("\nExec=\"/opt/dialcove/bin/dialcove\"\n")));
+    EXPECT_TRUE(content.contains(QStringLiteral("\nExec=\"/opt/dialcove/bin/dialcove\" --autostart\n")));
 
     item.setEnabled(true);
     EXPECT_EQ(changes.count(), 1) << "no change, no notice";
@@ -232,20 +234,24 @@ class Copies {
 public:
     explicit Copies(const ConfigHome& home, const char* path = "prefix/bin")
         : home_(home), savedPath_(qgetenv("PATH")) {
-        for (const char* program : {"prefix/bin/dialcove", "build-run/Dialcove/dialcove", "other/dialcove"}) {
+        for (const char* program :
+             {"prefix/bin/dialcove", "usr/bin/dialcove", "build-run/Dialcove/dialcove", "other/dialcove"}) {
             home.write(QString::fromLatin1(program), "#!/bin/sh\n");
             QFile::setPermissions(home.path(QString::fromLatin1(program)),
                                   QFile::ReadOwner | QFile::ExeOwner);
         }
-        home.write(QStringLiteral("prefix/share/applications/works.murvel.dialcove.desktop"),
-                   "[Desktop Entry]\nType=Application\nName=Dialcove\nComment=From the menu entry\n"
-                   "Exec=/usr/bin/dialcove\nIcon=works.murvel.dialcove\n");
+        for (const char* prefix : {"prefix", "usr"})
+            home.write(QString::fromLatin1(prefix) + "/share/applications/works.murvel.dialcove.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Dialcove\nComment=From the menu entry\n"
+                       "Exec=/usr/bin/dialcove\nIcon=works.murvel.dialcove\n");
         qputenv("PATH", QFile::encodeName(home.path(QString::fromLatin1(path))) + ":/usr/bin:/bin");
     }
     ~Copies() { qputenv("PATH", savedPath_); }
 
     QString installed() const { return home_.path(QStringLiteral("prefix/bin/dialcove")); }
     QString buildFolder() const { return home_.path(QStringLiteral("build-run/Dialcove/dialcove")); }
+    // A copy installed under another prefix.
+    QString otherInstalled() const { return home_.path(QStringLiteral("usr/bin/dialcove")); }
 
     // The autostart entry's keys as written.
     QHash<QString, QString> entry() const {
@@ -284,7 +290,7 @@ TEST(AutostartEntry, AnInstalledCopyIsNamedAsItsMenuEntryNamesItAndABuildFolderC
         EXPECT_TRUE(entry.isEnabled());
 
         const QHash<QString, QString> keys = copies.entry();
-        EXPECT_EQ(keys.value("Exec"), QString::fromLatin1(c.exec).arg(program));
+        EXPECT_EQ(keys.value("Exec"), QString::fromLatin1(c.exec).arg(program) + " --autostart");
         EXPECT_EQ(keys.value("Name"), "Dialcove");
         EXPECT_EQ(keys.value("Comment"),
                   c.comment ? QString::fromLatin1(c.comment) : Platform::DesktopIdentity::summary());
@@ -294,49 +300,111 @@ TEST(AutostartEntry, AnInstalledCopyIsNamedAsItsMenuEntryNamesItAndABuildFolderC
     }
 }
 
-TEST(LoginItem, AnEntryAnEarlierVersionWroteIsRewrittenInPlaceAndNoOtherIsTouched) {
-    ConfigHome home;
-    const Copies copies(home);
-    const auto earlier = [](const QString& program) {
+// The file's identity: a rewrite replaces the file, so an entry left alone keeps it.
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(LoginItem, AnInstalledCopyRenewsOlderAndBuildFolderEntriesAndLeavesAnyOtherAlone) {
+    const auto earlier = [](const QString& program, const QByteArray& more = {}) {
         return "[Desktop Entry]\nType=Application\nName=Dialcove\nExec=" +
                QFile::encodeName(AutostartEntry::execValue(program)) +
-               "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+               "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n" + more;
     };
-
-    // This copy's own earlier entry takes the icon and comment, and stays on.
-    home.write(entryFile, earlier(copies.installed()));
-    {
-        LoginItem item(AutostartEntry::forProgram(copies.installed()));
-        EXPECT_TRUE(item.enabled());
-        EXPECT_EQ(copies.entry().value("Icon"), "works.murvel.dialcove");
-        EXPECT_EQ(copies.entry().value("Comment"), "From the menu entry");
-        EXPECT_EQ(copies.entry().value("Exec"), "dialcove");
-    }
-
-    // Entries that are not this copy's earlier one stay as they are: the build folder's (which
-    // starts another copy), one with a key of the user's, one switched off.
-    const QByteArray untouched[] = {
-        earlier(copies.buildFolder()),
-        earlier(copies.installed()) + "X-GNOME-Autostart-Delay=10\n",
-        earlier(copies.installed()) + "Hidden=true\n",
+    const auto current = [](const Copies& copies) {
+        return AutostartEntry::forProgram(copies.installed()).content();
     };
-    for (const QByteArray& content : untouched) {
-        SCOPED_TRACE(content.toStdString());
-        home.write(entryFile, content);
+    const struct {
+        const char* name;
+        std::function<QByteArray(const ConfigHome&, const Copies&)> entry;
+        bool renewed;
+        bool enabledBefore; // what the switch would show without the renewal
+    } cases[] = {
+        {"a build folder that is still there",
+         [&](const ConfigHome&, const Copies& c) { return earlier(c.buildFolder()); }, true, false},
+        {"a build folder since removed",
+         [&](const ConfigHome& h, const Copies&) {
+             return earlier(h.path("gone/build-run/Dialcove/dialcove"));
+         },
+         true, false},
+        {"this copy, as an earlier version wrote it",
+         [&](const ConfigHome&, const Copies& c) { return earlier(c.installed()); }, true, true},
+        {"this copy by name, without the login argument",
+         [&](const ConfigHome&, const Copies&) {
+             return QByteArray("[Desktop Entry]\nType=Application\nName=Dialcove\nComment=From the menu "
+                               "entry\nExec=dialcove\nIcon=works.murvel.dialcove\nTerminal=false\n");
+         },
+         true, true},
+        {"the current form", [&](const ConfigHome&, const Copies& c) { return current(c); }, false, true},
+        {"another installed copy",
+         [&](const ConfigHome&, const Copies& c) { return earlier(c.otherInstalled()); }, false, false},
+        {"another program",
+         [&](const ConfigHome&, const Copies&) { return earlier("/usr/bin/other-program"); }, false, false},
+        {"a key of the user's",
+         [&](const ConfigHome&, const Copies& c) {
+             return earlier(c.buildFolder(), "X-GNOME-Autostart-Delay=10\n");
+         },
+         false, false},
+        {"switched off",
+         [&](const ConfigHome&, const Copies& c) { return earlier(c.buildFolder(), "Hidden=true\n"); }, false,
+         false},
+        {"switched off by the desktop",
+         [&](const ConfigHome&, const Copies& c) {
+             return QByteArray(current(c))
+                 .replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false");
+         },
+         false, false},
+        {"not a desktop entry",
+         [&](const ConfigHome&, const Copies&) { return QByteArray("Exec=dialcove\n"); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigHome home;
+        const Copies copies(home);
+        const QByteArray before = c.entry(home, copies);
+        home.write(entryFile, before);
+        const ino_t inode = inodeOf(home.path(entryFile));
+        EXPECT_EQ(AutostartEntry::forProgram(copies.installed()).isEnabled(), c.enabledBefore);
+        LogCapture log;
+
         LoginItem item(AutostartEntry::forProgram(copies.installed()));
+        EXPECT_TRUE(log.messages.isEmpty());
         QFile file(home.path(entryFile));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), content);
+        if (c.renewed) {
+            EXPECT_EQ(file.readAll(), current(copies));
+            EXPECT_EQ(copies.entry().value("Exec"), "dialcove --autostart");
+            EXPECT_TRUE(item.enabled()) << "the switch shows the entry on";
+        } else {
+            EXPECT_EQ(file.readAll(), before);
+            EXPECT_EQ(inodeOf(home.path(entryFile)), inode);
+            EXPECT_EQ(item.enabled(), c.enabledBefore);
+        }
+        EXPECT_EQ(copies.autostartFolder(), QStringList{"works.murvel.dialcove.desktop"});
+    }
+}
+
+TEST(LoginItem, ACopyThatIsNotInstalledRenewsNothing) {
+    ConfigHome home;
+    const Copies copies(home, "build-run/Dialcove");
+    const QByteArray older = "[Desktop Entry]\nType=Application\nName=Dialcove\nExec=" +
+                             QFile::encodeName(AutostartEntry::execValue(copies.buildFolder())) + "\n";
+    for (const QString& program : {copies.buildFolder(), home.path("gone/Dialcove/dialcove")}) {
+        home.write(entryFile, older);
+        LoginItem item(AutostartEntry::forProgram(program));
+        QFile file(home.path(entryFile));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), older);
     }
 
-    // Turned on from the installed copy, the build folder's entry is replaced, not joined.
-    home.write(entryFile, earlier(copies.buildFolder()));
-    LoginItem item(AutostartEntry::forProgram(copies.installed()));
-    EXPECT_FALSE(item.enabled());
+    // Turned on from the build folder, the entry names it by its path, with the login argument.
+    LoginItem item(AutostartEntry::forProgram(copies.buildFolder()));
+    QFile::remove(home.path(entryFile));
+    item.refresh();
     item.setEnabled(true);
     EXPECT_TRUE(item.enabled());
-    EXPECT_EQ(copies.entry().value("Exec"), "dialcove");
-    EXPECT_EQ(copies.autostartFolder(), QStringList{"works.murvel.dialcove.desktop"});
+    EXPECT_EQ(copies.entry().value("Exec"), AutostartEntry::execValue(copies.buildFolder()) + " --autostart");
 }
 
 TEST(LoginItem, SharedIsOneItemForTheRunningProgram) {
