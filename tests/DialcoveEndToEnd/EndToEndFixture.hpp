@@ -111,9 +111,10 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The fake opener's folder, then the real PATH.
         environment.insert("PATH", qEnvironmentVariable("PATH") + ":" + QString::fromLocal8Bit(realPath));
-        // The program picks xcb by itself; no session bus, so the tray is trayer's XEmbed.
+        // The program picks xcb by itself; no session bus (and none started for it), so the tray is
+        // trayer's XEmbed.
         environment.remove("QT_QPA_PLATFORM");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         // The update check at start meets a closed port on this machine, never the network.
         environment.insert("DIALCOVE_UPDATE_SITE", "https://127.0.0.1:9");
         // Its debug lines say when it is up (the hot key grabbed).
