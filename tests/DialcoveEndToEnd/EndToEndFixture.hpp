@@ -27,10 +27,15 @@ inline QByteArray card(const char* uid, const char* name, const char* family, co
            ";;;;\r\n" + line + "\r\nEND:VCARD\r\n";
 }
 
-// Starting a sanitized build on a busy machine takes longer than the usual five seconds.
+// Starting a sanitized build on a busy machine takes longer than the usual five seconds; a
+// minute is only a guard against what never comes.
 template <typename Condition> bool waitLong(Condition condition) {
-    return QTest::qWaitFor(condition, 20000);
+    return QTest::qWaitFor(condition, 60000);
 }
+
+// What a start of the sanitized build may take on a machine four times as busy as it has cores,
+// besides the bound a test checks.
+inline constexpr int busyMachineMs = 30000;
 
 // One run of the built program, killed if the test ends first.
 class DialcoveRun {
