@@ -100,8 +100,15 @@ int DialcoveApp::run() {
     // A snapshot builds no tray icon, key grab or network check and writes nothing, so it runs
     // beside the live copy; it draws everything doubled, which Qt reads before it starts.
     const bool snapshot = argumentsAskForSnapshot(arguments);
-    if (snapshot)
+    if (snapshot) {
         MurvelUI::MurvelSnapshot::prepareDoubling(argc_, argv_);
+        // It asks no message bus anything either. Qt's own platform parts (the theme, the
+        // accessibility bridge) reach for the session bus by themselves, and with no address set
+        // D-Bus would start a bus of its own and write under the home folder: an address no bus
+        // answers keeps them all off.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:");
+    }
 
     // One copy per user and display; a second start hands its request to the first and leaves
     // before it touches the display.
