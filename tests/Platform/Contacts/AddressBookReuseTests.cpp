@@ -1,10 +1,12 @@
 // A book read again reuses what it read of files that did not change: each kind of change must
 // give exactly what a fresh reading of the folder gives.
 #include "AddressBookFixture.hpp"
+#include "WatcherOnItsThread.hpp"
 #include "Platform/Contacts/AddressBookJournal.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Contacts/CardFile.hpp"
 #include "Platform/VCard/VCardConversion.hpp"
+#include "tests/support/EventLoop.hpp"
 #include "tests/support/LogCapture.hpp"
 
 #include <QProcess>
@@ -104,16 +106,24 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
              write("a.vcf", card("UID:z\r\nFN:Zoe Novo\r\n"));
          }},
     };
-    for (const bool watched : {false, true}) {
+    // Listed: no watcher. Watched: read once the watcher told of the change. At once: read the
+    // moment the change is made, while the watcher on its own thread may not have read its event.
+    enum class Reading { listed, watched, atOnce };
+    for (const Reading reading : {Reading::listed, Reading::watched, Reading::atOnce}) {
         for (const Change& change : changes) {
-            SCOPED_TRACE(std::string(change.name) + (watched ? ", watched" : ", listed"));
+            SCOPED_TRACE(std::string(change.name) + (reading == Reading::listed    ? ", listed"
+                                                     : reading == Reading::watched ? ", watched"
+                                                                                   : ", at once"));
             QDir(folder_).removeRecursively();
             QDir(folder_ + "-old").removeRecursively();
             writeBook();
             const AddressBook reused = book();
             std::optional<AddressBookWatcher> watcher;
-            if (watched)
+            std::optional<WatcherOnItsThread> threaded;
+            if (reading == Reading::watched)
                 watcher.emplace(reused, 10ms);
+            if (reading == Reading::atOnce)
+                threaded.emplace(reused, 10ms);
             const auto before = everyone(reused);
             ASSERT_EQ(before.size(), 5u);
 
@@ -121,6 +131,12 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
             if (watcher)
                 spy.emplace(&*watcher, &AddressBookWatcher::changed);
             change.apply();
+            if (threaded) {
+                const auto atOnce = everyone(reused);
+                EXPECT_EQ(atOnce, everyone(book())) << "an opening right after the change shows it";
+                ASSERT_TRUE(TestSupport::waitUntil([&] { return threaded->changes() > 0; }))
+                    << "the watcher saw the change";
+            }
             if (spy) {
                 ASSERT_TRUE(spy->wait(5000)) << "the watcher saw the change";
                 while (spy->wait(100)) {

@@ -1,9 +1,12 @@
 #include "AddressBookFixture.hpp"
+#include "WatcherOnItsThread.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 
 #include <QSignalSpy>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <semaphore>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -164,4 +167,42 @@ TEST_F(AddressBookWatcherTest, TellsTheBookWhichFilesChanged) {
         << "and watched from then on";
     EXPECT_FALSE(journal->take(QFile::encodeName(home_.filePath("other")).toStdString(), identity).complete)
         << "another folder";
+}
+
+// A reading takes the journal at once after a change, on another thread than the watcher's: it
+// gets the change named, having waited for the watcher to read its event; and while the watcher's
+// thread cannot read, it is told to trust nothing the journal names.
+TEST_F(AddressBookWatcherTest, AReadingNeverTakesAJournalBehindTheQueuedEvents) {
+    write("a.vcf", card("FN:A\r\n"));
+    const AddressBook watched = book();
+    const std::string root = QFile::encodeName(folder_).toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(root.c_str(), &info), 0);
+    const AddressBookJournal::FolderIdentity identity(info.st_dev, info.st_ino);
+    const auto journal = watched.journal();
+    WatcherOnItsThread watcher(watched, 10ms);
+    journal->take(root, identity);
+
+    for (const char* name : {"b.vcf", "c.vcf", "d.vcf"}) {
+        write(name, card("FN:New\r\n"));
+        const auto taken = journal->take(root, identity);
+        EXPECT_TRUE(taken.complete);
+        EXPECT_THAT(taken.paths, ::testing::ElementsAre(name)) << "taken the moment it was written";
+    }
+
+    std::atomic<bool> held = false;
+    std::binary_semaphore release(0);
+    watcher.post([&] {
+        held = true;
+        release.acquire();
+    });
+    while (!held)
+        QThread::yieldCurrentThread();
+    write("e.vcf", card("FN:E\r\n"));
+    const auto behind = journal->take(root, identity);
+    release.release();
+    EXPECT_FALSE(behind.complete) << "the watcher could not read its events";
+    const auto after = journal->take(root, identity);
+    EXPECT_TRUE(after.complete);
+    EXPECT_THAT(after.paths, ::testing::ElementsAre("e.vcf")) << "read once its thread runs again";
 }
