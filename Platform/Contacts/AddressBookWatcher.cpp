@@ -9,9 +9,9 @@
 #include <QThread>
 #include <cerrno>
 #include <condition_variable>
-#include <mutex>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -22,10 +22,11 @@ namespace Platform {
 
 namespace {
 
-// A card file written and closed, made, removed, moved in or out, or changed in its attributes
-// (made readable, say); for the folders, also their own removal or move.
-constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                        IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+// A card file written (closed or not: a file shortened by path is never closed), made, removed,
+// moved in or out, or changed in its attributes (made readable, say); for the folders, also their
+// own removal or move. A file written in many steps gives many events: the debounce makes them one.
+constexpr std::uint32_t kFolderEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                        IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                         IN_EXCL_UNLINK;
 // How long a reading waits for the watcher's thread to read the events queued before it; past
 // that it reads the whole folder rather than trust the journal.
@@ -49,7 +50,7 @@ std::vector<std::string> collectionsOf(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return names;
-    listFolder(descriptor, [&](std::string_view name, bool, bool folder) {
+    listFolder(descriptor, [&](std::string_view name, bool, bool folder, bool) {
         if (folder)
             names.emplace_back(name);
     });
@@ -90,9 +91,8 @@ struct AddressBookWatcher::Queue {
             return true;
         // A round that begins after this point reads everything queued now.
         const std::uint64_t through = rounds + (reading ? 2 : 1);
-        const bool caughtUp = roundEnded.wait_for(lock, kCatchUpLimit, [&] {
-            return !watcher || rounds >= through || (!reading && !queued());
-        });
+        const bool caughtUp = roundEnded.wait_for(
+            lock, kCatchUpLimit, [&] { return !watcher || rounds >= through || (!reading && !queued()); });
         return caughtUp && watcher != nullptr;
     }
 };

@@ -1,13 +1,13 @@
 #include "AddressBookFixture.hpp"
-#include "WatcherOnItsThread.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
+#include "WatcherOnItsThread.hpp"
 
 #include <QSignalSpy>
 #include <QThread>
 #include <atomic>
 #include <functional>
-#include <semaphore>
 #include <gmock/gmock.h>
+#include <semaphore>
 #include <sys/stat.h>
 
 using namespace Platform;
@@ -41,6 +41,21 @@ TEST_F(AddressBookWatcherTest, ABurstOfWritesGivesOneNotificationOnTheMainThread
         write(QString("new%1.vcf").arg(i), card("FN:New\r\n"));
     EXPECT_EQ(nextChange(spy), 1);
     EXPECT_EQ(deliveredOn, QThread::currentThread());
+}
+
+// A file written in many steps and not closed yet (as a sync tool streams one) is seen, once the
+// steps stop.
+TEST_F(AddressBookWatcherTest, AFileWrittenInStepsGivesOneNotification) {
+    write("a.vcf", card("FN:A\r\n"));
+    AddressBookWatcher watcher(settings(), 500ms);
+    QSignalSpy spy(&watcher, &AddressBookWatcher::changed);
+    QFile growing(QDir(folder_).filePath("a.vcf"));
+    ASSERT_TRUE(growing.open(QIODevice::WriteOnly | QIODevice::Append));
+    for (int i = 0; i < 20; ++i) {
+        growing.write(card("FN:More\r\n"));
+        ASSERT_TRUE(growing.flush());
+    }
+    EXPECT_EQ(nextChange(spy), 1);
 }
 
 TEST_F(AddressBookWatcherTest, SeesEditsInsideFilesAndNewCollections) {

@@ -25,7 +25,8 @@ public:
             Qt::BlockingQueuedConnection);
     }
     ~WatcherOnItsThread() {
-        QMetaObject::invokeMethod(home_, [this] { delete home_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            home_, [this] { delete home_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
