@@ -243,6 +243,7 @@ void AddressBookWatcher::readEvents() {
         }
         queue->roundEnded.notify_all();
     });
+    bool overflowed = false;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(inotify_, buffer, sizeof buffer);
@@ -258,7 +259,9 @@ void AddressBookWatcher::readEvents() {
                 scheduleChange();
             };
             if (event->mask & IN_Q_OVERFLOW) {
-                lose();
+                // Events were dropped, a sub-folder's making among them maybe: once this round
+                // has read what is left, every watch is made again from a new listing.
+                overflowed = true;
                 continue;
             }
             const auto found = watches_.find(event->wd);
@@ -328,6 +331,13 @@ void AddressBookWatcher::readEvents() {
                 break;
             }
         }
+    }
+    if (overflowed) {
+        qCDebug(lcAddressBook) << "the watcher's queue overflowed: watching the folder anew";
+        watchFolder(true);
+        if (journal_)
+            journal_->lost();
+        scheduleChange();
     }
 }
 
