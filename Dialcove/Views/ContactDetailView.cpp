@@ -177,7 +177,9 @@ public:
             new MurvelStack(MurvelStackLayout::Axis::vertical, 4, MurvelStackLayout::Alignment::leading);
         auto* label = new MurvelUI::MurvelText(qs(DialcoveCore::withoutBidiControls(field.label)));
         label->setColor(muted());
-        label->setVisible(!field.label.empty());
+        // Hidden only: showing a widget that has no parent yet would open it as a window of its own.
+        if (field.label.empty())
+            label->hide();
         value_ = new SelectableText(qs(DialcoveCore::withoutBidiControls(field.value)));
         MurvelUI::applyFont(value_, MurvelUI::MurvelFont::detailSemibold);
         texts->stack()->addWidget(label, MurvelStackLayout::Options::filling());

@@ -310,7 +310,8 @@ TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMake
 TEST_F(LiveRuntimeTest, WakingFromSleepRefreshesTwiceAndGoingToSleepNothing) {
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
-    build(ContactPermission::allowed, true, {.wakeBus = bus.connect(), .sessionBus = QDBusConnection(QStringLiteral("no bus"))});
+    build(ContactPermission::allowed, true,
+          {.wakeBus = bus.connect(), .sessionBus = QDBusConnection(QStringLiteral("no bus"))});
     start();
     EXPECT_TRUE(runtime->isWatchingWake());
 
@@ -512,19 +513,31 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     }
 }
 
+// From the list and from an open contact alike: the card's labelled fields, built before they
+// join the panel, must not leave the panel window a second binding of the key.
 TEST_F(LiveRuntimeTest, ControlCommaClosesThePanelThenOpensThePreferences) {
     build();
     Dialcove::SettingsCommand command([this] { runtime->openPreferences(); });
     start();
-    openThrough([&] { runtime->togglePanel(false); });
-    ASSERT_TRUE(waitUntil([&] {
-        return runtime->searchPanel() && runtime->searchPanel()->view()->listSection()->field()->hasFocus();
-    }));
+    for (const bool contactOpen : {false, true}) {
+        SCOPED_TRACE(contactOpen ? "a contact open" : "the list");
+        hooks.phases.clear();
+        const int before = hooks.preferences;
+        openThrough([&] { runtime->togglePanel(false); });
+        ASSERT_TRUE(waitUntil([&] {
+            return runtime->searchPanel() &&
+                   runtime->searchPanel()->view()->listSection()->field()->hasFocus();
+        }));
+        if (contactOpen) {
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            ASSERT_TRUE(waitUntil([&] { return runtime->panel().session().phase() == PanelPhase::detail; }));
+        }
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+comma"}));
-    ASSERT_TRUE(waitUntil([&] { return hooks.preferences == 1; }));
-    EXPECT_EQ(hooks.phases, std::vector{PanelPhase::closed});
-    EXPECT_FALSE(runtime->searchPanel()->isVisible());
+        ASSERT_TRUE(xdotool({"key", "ctrl+comma"}));
+        ASSERT_TRUE(waitUntil([&] { return hooks.preferences == before + 1; }));
+        EXPECT_EQ(hooks.phases, std::vector{PanelPhase::closed});
+        EXPECT_FALSE(runtime->searchPanel()->isVisible());
+    }
 }
 
 TEST(DialcoveApplication, ClosingTheLastWindowDoesNotQuit) {
@@ -555,7 +568,8 @@ TEST_F(LiveRuntimeTest, ARewrittenCardReachesTheOpenContact) {
     book.setConsent(Platform::AddressBookSettings::Consent::given);
     defaults->setBool(LiveRuntime::hasSeenWelcomeKey, true);
     runtime = std::make_unique<LiveRuntime>(defaults, windows(),
-                                            LiveRuntime::Options{QDBusConnection(QStringLiteral("no bus")), QDBusConnection(QStringLiteral("no bus"))});
+                                            LiveRuntime::Options{QDBusConnection(QStringLiteral("no bus")),
+                                                                 QDBusConnection(QStringLiteral("no bus"))});
     runtime->start();
     Dialcove::ContactsPanel& panel = runtime->panel();
     panel.open();
@@ -619,7 +633,8 @@ TEST_F(LiveRuntimeTest, ThePanelGetsTheKeyboardBackWhenTheAccessWindowItOpenedCl
         QWidget* dialog = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if ((qobject_cast<Platform::ConsentDialog*>(top) || qobject_cast<Platform::AccessDialog*>(top)) &&
+                if ((qobject_cast<Platform::ConsentDialog*>(top) ||
+                     qobject_cast<Platform::AccessDialog*>(top)) &&
                     top->isVisible())
                     dialog = top;
             return dialog != nullptr;
