@@ -7,6 +7,7 @@
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"
+#include "DialcoveCore/PreferenceValue.hpp"
 #include "LiveRuntimeEnding.hpp"
 #include "MurvelUI/Cards/NoticeCard.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
@@ -31,6 +32,7 @@
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDBusMessage>
@@ -464,7 +466,7 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << action->text();
-    ASSERT_EQ(titles, (QStringList{"Preferences", "Getting Started", "Quit"}));
+    ASSERT_EQ(titles, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
 
     openThrough([&] { runtime->togglePanel(false); });
     MurvelUI::PanelFooter* footer = runtime->searchPanel()->view()->chrome()->footer();
@@ -474,8 +476,8 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
         int index;
         MurvelUI::PanelFooterButton* button;
         int WindowHooks::*count;
-    } entries[] = {{0, footer->preferencesButton(), &WindowHooks::preferences},
-                   {1, footer->guideButton(), &WindowHooks::welcomes}};
+    } entries[] = {{1, footer->preferencesButton(), &WindowHooks::preferences},
+                   {2, footer->guideButton(), &WindowHooks::welcomes}};
     for (const auto& entry : entries) {
         SCOPED_TRACE(titles[entry.index].toStdString());
         hooks.phases.clear();
@@ -502,7 +504,7 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     };
     HidingWindow first;
     HidingWindow second;
-    const std::function<void()> quits[] = {[&] { menu->actions()[2]->trigger(); },
+    const std::function<void()> quits[] = {[&] { menu->actions()[3]->trigger(); },
                                            [&] { footer->quitButton()->click(); }};
     for (const auto& quit : quits) {
         first.show();
@@ -510,6 +512,46 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
         QTimer::singleShot(0, quit);
         QTimer::singleShot(3000, [] { QCoreApplication::exit(7); });
         EXPECT_EQ(QApplication::exec(), 0);
+    }
+}
+
+// Where a tray opens the menu on a left click, the menu's first entry is the way to the panel: it
+// opens it (and leaves an open one be), and shows the combination that opens it now.
+TEST_F(LiveRuntimeTest, TheTrayMenuOpensTheSearchFirstAndShowsItsShortcut) {
+    build();
+    start();
+    QAction* search = runtime->statusItem()->menu()->actions().value(0);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), "Search Contacts");
+    EXPECT_TRUE(search->isShortcutVisibleInContextMenu());
+
+    openThrough([&] { search->trigger(); });
+    ASSERT_TRUE(waitUntil([&] { return runtime->searchPanel()->isVisible(); }));
+    search->trigger();
+    TestSupport::drainEvents();
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::list) << "an open panel stays open";
+    EXPECT_TRUE(runtime->searchPanel()->isVisible());
+
+    const DialcoveCore::Shortcut controlShiftF5 = *DialcoveCore::Shortcut::make(
+        96, {DialcoveCore::ShortcutModifiers::control, DialcoveCore::ShortcutModifiers::shift}, "F5");
+    const struct {
+        const char* name;
+        DialcoveCore::PreferenceValue change;
+        QKeySequence shown;
+    } cases[] = {
+        {"the default", DialcoveCore::PreferenceValue::shortcut(DialcoveCore::Shortcut::defaultShortcut()),
+         QKeySequence(QStringLiteral("Ctrl+Alt+K"))},
+        {"a recorded one", DialcoveCore::PreferenceValue::shortcut(controlShiftF5),
+         QKeySequence(QStringLiteral("Ctrl+Shift+F5"))},
+        {"none while off", DialcoveCore::PreferenceValue::enabled(false), QKeySequence()},
+        {"back on", DialcoveCore::PreferenceValue::enabled(true),
+         QKeySequence(QStringLiteral("Ctrl+Shift+F5"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime->panel().settings().update(c.change);
+        EXPECT_TRUE(waitUntil([&] { return search->shortcut() == c.shown; }))
+            << search->shortcut().toString().toStdString();
     }
 }
 
