@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QWindow;
 
 namespace Platform {
@@ -159,6 +160,8 @@ private:
     void storeChanged();
     // The hot key's holder and trigger into the panel's desktop routes.
     void followHotKeyHolder();
+    // The tray menu's "Search Contacts" shows what opens the panel now.
+    void updateSearchEntry();
     void accessChanged();
     void statusInputChanged();
 
@@ -167,6 +170,7 @@ private:
     // Made first, gone last: everything on the display hangs from it.
     std::unique_ptr<LiveDesktop> desktop_;
     std::unique_ptr<Platform::TrayIcon> statusItem_;
+    QAction* searchEntry_ = nullptr;
     std::vector<QMetaObject::Connection> observers_;
     std::optional<TaskHandle> refreshTask_;
     std::optional<TaskHandle> startupTask_;

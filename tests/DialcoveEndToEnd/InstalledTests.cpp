@@ -130,7 +130,8 @@ protected:
     // Clicks the `index`th of the open menu's three entries.
     bool clickMenuEntry(int index) {
         const QRect frame = menu()->frame;
-        const int y = frame.top() + frame.height() * (2 * index + 1) / 6;
+        constexpr int entries = 4; // Search Contacts, Preferences, Getting Started, Quit
+        const int y = frame.top() + frame.height() * (2 * index + 1) / (2 * entries);
         return xdotool({"mousemove", QString::number(frame.center().x()), QString::number(y), "click", "1"});
     }
 
@@ -184,12 +185,12 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     // The symbol is drawn on the tray's background, once the icon has painted.
     EXPECT_TRUE(waitLong([&] { return coloursOf(trayIcon).size() >= 2; }));
 
-    // A right click opens the menu, not the panel; its first entry opens the preferences.
+    // A right click opens the menu, not the panel; its second entry opens the preferences.
     ASSERT_TRUE(rightClickOn(trayIcon));
     ASSERT_TRUE(waitUntil([&] { return menu().has_value(); })) << windowList();
     QTest::qWait(200);
     EXPECT_FALSE(panel().has_value());
-    ASSERT_TRUE(clickMenuEntry(0));
+    ASSERT_TRUE(clickMenuEntry(1));
     ASSERT_TRUE(waitUntil([&] { return otherWindow().has_value(); })) << windowList();
     EXPECT_EQ(otherWindow()->frame.width(), 560) << "the preferences window";
 
@@ -215,7 +216,7 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     ASSERT_TRUE(waitUntil([&] { return menu().has_value(); })) << windowList();
     QTest::qWait(200);
     const std::string shown = windowList();
-    ASSERT_TRUE(clickMenuEntry(2));
+    ASSERT_TRUE(clickMenuEntry(3));
     EXPECT_EQ(run.exitWithin(10000), 0) << shown << run.log().constData();
 }
 
