@@ -157,7 +157,8 @@ int DialcoveApp::run() {
     if (lock)
         MurvelUI::LoginItem::shared();
 
-    ContactsAppDelegate delegate(appWindows(), {.launch = launch});
+    // A start of the user's shows something at once where no tray is; the login's settles silently.
+    ContactsAppDelegate delegate(appWindows(), {.launch = launch, .startedByUser = !line.autostart});
     // Made once the lock is ours, so whatever is at its path is left from a copy that ended.
     std::optional<Platform::InstanceChannel> channel;
     if (lock) {

@@ -48,6 +48,9 @@ struct LiveRuntimeOptions {
     std::optional<QDBusConnection> wakeBus = std::nullopt;
     std::optional<QDBusConnection> sessionBus = std::nullopt;
     Platform::WindowSystem::Activation launch = {};
+    // The user started the program (not the login's autostart): where there is no tray, start()
+    // opens the panel, so that the first press shows something.
+    bool startedByUser = false;
 };
 
 // The running application outside snapshot mode: it builds every live service, joins them into the
@@ -156,6 +159,9 @@ private:
     LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, std::unique_ptr<Live> live,
                 std::optional<Services> services, Windows windows, Options options, QObject* parent);
 
+    // The end of a start by the user: the panel opens where there is no tray, once the tray's
+    // presence is known; else the start settles in the tray.
+    void showWhereNoTray(const Platform::WindowSystem::Activation& launch);
     void storeChanged();
     // The hot key's holder and trigger into the panel's desktop routes.
     void followHotKeyHolder();
@@ -184,6 +190,7 @@ private:
     // What the desktop handed this start, until start() hands it on.
     Platform::WindowSystem::Activation launch_;
     std::optional<DialcoveCore::MenuStatus> shownStatus_;
+    bool startedByUser_ = false;
     bool statusInputPending_ = false;
     bool started_ = false;
     bool stopped_ = false;

@@ -27,6 +27,7 @@
 #include "tests/Platform/X11/XTestSupport.hpp"
 #include "tests/support/FakeGlobalShortcutsPortal.hpp"
 #include "tests/support/FakeSettingsPortal.hpp"
+#include "tests/support/FakeStatusNotifierWatcher.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
@@ -286,6 +287,47 @@ TEST_F(LiveRuntimeTest, WithoutATrayTheHotKeyOpensThePanelAtTheTopCentreOfTheScr
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
     EXPECT_TRUE(waitUntil([&] { return !runtime->searchPanel()->isVisible(); }));
     EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
+}
+
+// The first press shows something: a start the user made opens the panel where there is no tray,
+// once the bus has said it has none either; with a tray on the bus, or started at login, the start
+// settles silently.
+TEST_F(LiveRuntimeTest, AStartOfTheUsersOpensThePanelWhereThereIsNoTray) {
+    const struct Case {
+        const char* name;
+        bool byUser;
+        bool trayOnTheBus;
+        bool opens;
+    } cases[] = {
+        {"the user's, no tray", true, false, true},
+        {"the user's, a tray on the bus", true, true, false},
+        {"at login, no tray", false, false, false},
+    };
+    ASSERT_FALSE(Platform::TrayIcon::trayAvailable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::PrivateBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        std::optional<TestSupport::FakeStatusNotifierWatcher> tray;
+        if (c.trayOnTheBus)
+            tray.emplace(bus.connect());
+        build(ContactPermission::allowed, true,
+              {.wakeBus = QDBusConnection(QStringLiteral("no bus")), .sessionBus = bus.connect(),
+               .startedByUser = c.byUser});
+        if (c.opens) {
+            openThrough([&] { runtime->start(); });
+            EXPECT_TRUE(waitUntil([&] { return runtime->searchPanel() && runtime->searchPanel()->isVisible(); }));
+        } else {
+            start();
+            if (c.trayOnTheBus) {
+                ASSERT_TRUE(waitUntil([&] { return runtime->panel().routes().trayAvailable(); }));
+            }
+            TestSupport::drainEvents();
+            EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
+            EXPECT_EQ(runtime->searchPanel(), nullptr);
+        }
+        end();
+    }
 }
 
 TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMakesThree) {
