@@ -366,6 +366,15 @@ void LiveRuntime::hotKeyPressed() {
 
 void LiveRuntime::secondStart(const Platform::WindowSystem::Activation& activation) {
     assertMainThread();
+    // A panel on show that the desktop kept from the keyboard (it refused the focus while the user
+    // typed elsewhere) gets it: closing it would leave the user with nothing again.
+    if (!stopped_ && searchPanel_ && panel_->session().phase() != PanelPhase::closed && searchPanel_->isVisible() &&
+        !searchPanel_->hasKeyboard()) {
+        qCDebug(lcRuntime) << "a second start gives the shown panel the keyboard";
+        // The window answers the start, and ends it, as at a show.
+        searchPanel_->takeKeyboard(activation);
+        return;
+    }
     // A recording ends with the panel; the start was meant as a toggle, never as a key.
     togglePanel(false, activation);
 }

@@ -128,7 +128,8 @@ public:
     // The hot key's press: a toggle, unless a shortcut is being recorded.
     void hotKeyPressed();
     // Another start of the program on this display asked for the panel: a toggle, as the hot key's,
-    // with what its desktop handed it for the focus.
+    // with what its desktop handed it for the focus; but a panel on show without the keyboard
+    // takes the keyboard instead of closing.
     void secondStart(const Platform::WindowSystem::Activation& activation);
     // On activation and wake: refreshes the panel now and once more on the next turn.
     void refresh();

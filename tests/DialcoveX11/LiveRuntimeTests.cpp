@@ -3,6 +3,7 @@
 #include "Dialcove/Shell/GlobalShortcut.hpp"
 #include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Shell/LiveRuntime.hpp"
+#include "Dialcove/Shell/SearchPanel.hpp"
 #include "Dialcove/Shell/SettingsCommand.hpp"
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
@@ -328,6 +329,32 @@ TEST_F(LiveRuntimeTest, AStartOfTheUsersOpensThePanelWhereThereIsNoTray) {
         }
         end();
     }
+}
+
+// A second start that finds the panel on show without the keyboard (another window took it) gives
+// it the keyboard instead of closing it, with the start's id on the window; the next one closes it.
+TEST_F(LiveRuntimeTest, ASecondStartGivesAShownPanelWithoutTheKeyboardTheKeyboard) {
+    build();
+    start();
+    openThrough([&] { runtime->secondStart({}); });
+    Dialcove::SearchPanel* window = runtime->searchPanel();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->hasKeyboard(); }));
+
+    const xcb_window_t other = client.createWindow({100, 100, 50, 50});
+    client.focus(other);
+    ASSERT_TRUE(waitUntil([&] { return !window->hasKeyboard(); }));
+    ASSERT_TRUE(window->isVisible());
+
+    runtime->secondStart({.token = {}, .startupId = "launcher-9_TIME90"});
+    EXPECT_TRUE(waitUntil([&] { return window->hasKeyboard(); })) << "focused " << client.focusedWindow();
+    EXPECT_EQ(client.focusedWindow(), xcb_window_t(window->winId()));
+    EXPECT_NE(runtime->panel().session().phase(), PanelPhase::closed);
+    EXPECT_EQ(client.textProperty(xcb_window_t(window->winId()), "_NET_STARTUP_ID"), "launcher-9_TIME90");
+
+    runtime->secondStart({});
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
 }
 
 TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMakesThree) {
