@@ -413,6 +413,7 @@ TEST_F(LiveRuntimeTest, InAWaylandSessionThePortalsShortcutTogglesThePanelAndASe
     start();
     Dialcove::DesktopRoutes& routes = runtime->panel().routes();
     ASSERT_TRUE(waitUntil([&] { return routes.portalTrigger() == "Ctrl+Alt+K"; }));
+    EXPECT_EQ(desktop.registeredAppId, "works.murvel.dialcove") << "the portal knows the app by its id";
     EXPECT_EQ(routes.hotKeyRoute(), Dialcove::DesktopRoutes::HotKeyRoute::portal);
     EXPECT_TRUE(client.grabKey(k, controlAlt)) << "no key grab under a Wayland session";
     client.ungrabKeys();
