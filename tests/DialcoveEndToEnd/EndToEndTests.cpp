@@ -215,8 +215,9 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
     }
     // The reading is abandoned, not waited for: the program's log says it stopped and never that
     // the whole book was indexed. How long the end takes is the machine's (a sanitized build's
-    // leak check at exit alone takes seconds on a loaded one), so the bound is only a margin.
-    DialcoveRun run(environment());
+    // leak check at exit alone takes seconds on a loaded one), so the bound is only a margin. Started
+    // as at login, it reads the book in the background, with no panel open.
+    DialcoveRun run(environment(), atLogin);
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     run.process().terminate();
     EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
