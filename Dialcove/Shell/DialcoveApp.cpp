@@ -7,6 +7,7 @@
 #include "Dialcove/Shell/ContactsAppDelegate.hpp"
 #include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Shell/SettingsCommand.hpp"
+#include "DialcoveLauncher/CommandLine.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Snapshot/MurvelSnapshot.hpp"
@@ -87,11 +88,22 @@ void DialcoveApp::configureApplication() {
 int DialcoveApp::run() {
     const QStringList arguments = argumentsOf(argc_, argv_);
     // Answered before anything else, so it works without a display and beside a running copy.
-    if (arguments.size() == 2 && arguments[1] == QLatin1String("--version")) {
+    using DialcoveLauncher::CommandLine;
+    const CommandLine line = CommandLine::parse(argc_, argv_);
+    switch (line.action) {
+    case CommandLine::Action::help:
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::version:
         applyApplicationIdentity();
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
         return 0;
+    case CommandLine::Action::refuse:
+        std::fprintf(stderr, "dialcove: %s\n", line.problem.c_str());
+        return CommandLine::usageError;
+    case CommandLine::Action::start:
+        break;
     }
     // The program's debug lines are for whoever asks (QT_LOGGING_RULES, which Qt applies after
     // these rules): a default start says nothing of a check that had nothing to find.
@@ -99,7 +111,7 @@ int DialcoveApp::run() {
 
     // A snapshot builds no tray icon, key grab or network check and writes nothing, so it runs
     // beside the live copy; it draws everything doubled, which Qt reads before it starts.
-    const bool snapshot = argumentsAskForSnapshot(arguments);
+    const bool snapshot = line.snapshot;
     if (snapshot) {
         MurvelUI::MurvelSnapshot::prepareDoubling(argc_, argv_);
         // It asks no message bus anything either. Qt's own platform parts (the theme, the
@@ -152,7 +164,8 @@ int DialcoveApp::run() {
     if (lock)
         MurvelUI::LoginItem::shared();
 
-    ContactsAppDelegate delegate(appWindows(), {.launch = launch});
+    // A start of the user's shows something at once where no tray is; the login's settles silently.
+    ContactsAppDelegate delegate(appWindows(), {.launch = launch, .startedByUser = !line.autostart});
     // Made once the lock is ours, so whatever is at its path is left from a copy that ended.
     std::optional<Platform::InstanceChannel> channel;
     if (lock) {

@@ -97,6 +97,18 @@ void FloatingPanel::reclaimFocus() {
         takeFocus();
 }
 
+void FloatingPanel::takeKeyboard(const WindowSystem::Activation& activation) {
+    if (!isVisible())
+        return;
+    raise();
+    windows_.giveKeyboard(*windowHandle(), activation);
+    takeFocus();
+}
+
+bool FloatingPanel::hasKeyboard() const {
+    return isVisible() && windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
+}
+
 void FloatingPanel::takeFocus() {
     raise();
     activateWindow();

@@ -52,6 +52,11 @@ public:
     // no window manager hands it back to a window it does not manage. A press in the panel does
     // the same.
     void reclaimFocus();
+    // Takes the keyboard while shown at a start's request, over whatever window took it since:
+    // `activation` is what the desktop handed that start, which the panel then answers.
+    void takeKeyboard(const WindowSystem::Activation& activation);
+    // Shown and holding the keyboard focus.
+    bool hasKeyboard() const;
 
     // Called for every key press in the panel before the focused control; true consumes the key.
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
