@@ -1,5 +1,6 @@
 #include "Dialcove/Shell/DialcoveApp.hpp"
 
+#include "Dialcove/Services/ContactsPanel.hpp"
 #include "Dialcove/Shell/AppUpdateNotifier.hpp"
 #include "Dialcove/Shell/AppWindowIcon.hpp"
 #include "Dialcove/Shell/AppWindows.hpp"
@@ -13,6 +14,7 @@
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "Platform/Instance/SingleInstanceLock.hpp"
 #include "Platform/Instance/TerminationSignals.hpp"
+#include "Platform/Desktop/SessionDesktop.hpp"
 #include "Platform/Launch/UrlOpener.hpp"
 
 #include <QApplication>
@@ -43,7 +45,10 @@ bool openThroughDesktop(const QUrl& url) {
 
 // The windows the runtime opens.
 LiveRuntime::Windows appWindows() {
-    return {.showPreferences = [](ContactSettings& settings) { showPreferencesWindow(settings); },
+    return {.showPreferences =
+                [](ContactsPanel& panel) {
+                    showPreferencesWindow(panel.settings(), &panel.routes(), &panel.keyboard());
+                },
             .showWelcome =
                 [](ContactsPanel& panel, std::function<void()> finish,
                    const std::function<void(QWindow&)>& beforeShow) {
@@ -144,6 +149,9 @@ int DialcoveApp::run() {
     // folder's, up to date, so that the next login starts this copy.
     if (lock)
         MurvelUI::LoginItem::shared();
+    // The live copy's texts name the desktop's own settings where it holds the shortcut.
+    if (!snapshot)
+        LinuxStrings::setDesktop(Platform::currentSessionDesktop());
 
     ContactsAppDelegate delegate(appWindows(), {.launch = launch});
     // Made once the lock is ours, so whatever is at its path is left from a copy that ended.
