@@ -1,5 +1,6 @@
 #include "Dialcove/Shell/DialcoveApp.hpp"
 
+#include "Dialcove/Services/ContactsPanel.hpp"
 #include "Dialcove/Shell/AppUpdateNotifier.hpp"
 #include "Dialcove/Shell/AppWindowIcon.hpp"
 #include "Dialcove/Shell/AppWindows.hpp"
@@ -14,6 +15,7 @@
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "Platform/Instance/SingleInstanceLock.hpp"
 #include "Platform/Instance/TerminationSignals.hpp"
+#include "Platform/Desktop/SessionDesktop.hpp"
 #include "Platform/Launch/UrlOpener.hpp"
 
 #include <QApplication>
@@ -44,7 +46,10 @@ bool openThroughDesktop(const QUrl& url) {
 
 // The windows the runtime opens.
 LiveRuntime::Windows appWindows() {
-    return {.showPreferences = [](ContactSettings& settings) { showPreferencesWindow(settings); },
+    return {.showPreferences =
+                [](ContactsPanel& panel) {
+                    showPreferencesWindow(panel.settings(), &panel.routes(), &panel.keyboard());
+                },
             .showWelcome =
                 [](ContactsPanel& panel, std::function<void()> finish,
                    const std::function<void(QWindow&)>& beforeShow) {
@@ -163,6 +168,9 @@ int DialcoveApp::run() {
     // folder's, up to date, so that the next login starts this copy.
     if (lock)
         MurvelUI::LoginItem::shared();
+    // The live copy's texts name the desktop's own settings where it holds the shortcut.
+    if (!snapshot)
+        LinuxStrings::setDesktop(Platform::currentSessionDesktop());
 
     // A start of the user's shows something at once where no tray is; the login's settles silently.
     ContactsAppDelegate delegate(appWindows(), {.launch = launch, .startedByUser = !line.autostart});

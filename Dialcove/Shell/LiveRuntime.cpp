@@ -517,7 +517,7 @@ void LiveRuntime::openPreferences() {
             qCInfo(lcRuntime) << "no preferences window in this build";
         return;
     }
-    windows_.showPreferences(panel_->settings());
+    windows_.showPreferences(*panel_);
 }
 
 void LiveRuntime::openWelcome(const Platform::WindowSystem::Activation& activation) {

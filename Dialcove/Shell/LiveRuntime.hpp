@@ -65,7 +65,7 @@ class LiveRuntime final : public QObject {
 public:
     // The windows of other parts of the app, opened through the runtime. An empty one opens nothing.
     struct Windows {
-        std::function<void(ContactSettings& settings)> showPreferences;
+        std::function<void(ContactsPanel& panel)> showPreferences;
         // `finish` is what the welcome window runs when the user is done with it; `beforeShow` is
         // run on its window just before it shows.
         std::function<void(ContactsPanel& panel, std::function<void()> finish,

@@ -101,7 +101,7 @@ protected:
     ~LiveRuntimeTest() override { end(); }
 
     LiveRuntime::Windows windows() {
-        return {[this](Dialcove::ContactSettings&) {
+        return {[this](Dialcove::ContactsPanel&) {
                     ++hooks.preferences;
                     hooks.phases.push_back(runtime->panel().session().phase());
                 },
