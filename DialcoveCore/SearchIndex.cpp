@@ -133,6 +133,7 @@ struct SearchIndex::Storage {
     std::vector<Span> phones;
     std::vector<Entry> entries;
     std::vector<Span> ids; // into bytes
+    std::size_t stale = 0; // entries whose texts are still in the arrays, though they left
 
     // Building
 
@@ -200,6 +201,12 @@ struct SearchIndex::Storage {
     }
 
     void addEntry(const ContactView& contact) {
+        entries.push_back(makeEntry(contact));
+        ids.push_back(addBytes(contact.id()));
+    }
+
+    // The entry of one contact, its texts added to the arrays.
+    Entry makeEntry(const ContactView& contact) {
         Entry entry;
         const std::string_view displayName = contact.displayName();
         const std::string foldedName = foldedForm(displayName);
@@ -255,8 +262,7 @@ struct SearchIndex::Storage {
                 ++entry.phones.length;
             }
         }
-        entries.push_back(entry);
-        ids.push_back(addBytes(contact.id()));
+        return entry;
     }
 
     // Growing left up to half of each array unused: give it back once everything is in.
@@ -365,6 +371,55 @@ SearchIndex::SearchIndex(const ContactBook& book) {
 SearchIndex::~SearchIndex() = default;
 SearchIndex::SearchIndex(SearchIndex&&) noexcept = default;
 SearchIndex& SearchIndex::operator=(SearchIndex&&) noexcept = default;
+
+bool SearchIndex::update(const ContactBook& book, const BookChange& change) {
+    if (!storage_)
+        storage_ = std::make_unique<Storage>();
+    Storage& storage = *storage_;
+    const std::size_t before = storage.entries.size();
+    const auto ascendingBelow = [](const std::vector<std::uint32_t>& positions, std::size_t limit) {
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (positions[i] >= limit || (i > 0 && positions[i - 1] >= positions[i]))
+                return false;
+        return true;
+    };
+    if (change.removed.size() > before || before - change.removed.size() + change.added.size() != book.size() ||
+        !ascendingBelow(change.removed, before) || !ascendingBelow(change.added, book.size()))
+        return false;
+
+    // One pass in the new order: a new entry where a contact came, else the next one kept.
+    std::vector<Entry> entries;
+    std::vector<Span> ids;
+    entries.reserve(book.size());
+    ids.reserve(book.size());
+    std::size_t old = 0;
+    std::size_t removed = 0;
+    std::size_t added = 0;
+    for (std::size_t position = 0; position < book.size(); ++position) {
+        if (added < change.added.size() && change.added[added] == position) {
+            const ContactView contact = book.view(position);
+            entries.push_back(storage.makeEntry(contact));
+            ids.push_back(storage.addBytes(contact.id()));
+            ++added;
+            continue;
+        }
+        while (removed < change.removed.size() && change.removed[removed] == old) {
+            ++old;
+            ++removed;
+        }
+        entries.push_back(storage.entries[old]);
+        ids.push_back(storage.ids[old]);
+        ++old;
+    }
+    storage.entries = std::move(entries);
+    storage.ids = std::move(ids);
+    storage.stale += change.removed.size();
+    return true;
+}
+
+std::size_t SearchIndex::staleEntries() const {
+    return storage_ ? storage_->stale : 0;
+}
 
 std::size_t SearchIndex::size() const {
     return storage_ ? storage_->entries.size() : 0;

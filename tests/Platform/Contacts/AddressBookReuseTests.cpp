@@ -1,7 +1,9 @@
 // A book read again reuses what it read of files that did not change: each kind of change must
 // give exactly what a fresh reading of the folder gives.
 #include "AddressBookFixture.hpp"
+#include "DialcoveCore/SearchIndex.hpp"
 #include "Platform/Contacts/AddressBookJournal.hpp"
+#include "Platform/Contacts/AddressBookSnapshot.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Contacts/CardFile.hpp"
 #include "Platform/VCard/VCardConversion.hpp"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <optional>
+#include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +44,53 @@ std::vector<std::string> names(const std::vector<Contact>& contacts) {
     return out;
 }
 
+// Queries as a user types them, drawn from the book's own texts: prefixes and pieces of names,
+// companies, addresses and numbers, two words, a slip of the finger.
+std::vector<std::string> queriesFor(const std::vector<Contact>& contacts, unsigned seed, int count) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    std::vector<std::string> queries;
+    while (static_cast<int>(queries.size()) < count && !contacts.empty()) {
+        const Contact& contact = contacts[pick(contacts.size())];
+        std::vector<std::string> texts{contact.displayName(), contact.organization()};
+        for (const auto& field : contact.fields())
+            texts.push_back(field.value);
+        const std::string text = texts[pick(texts.size())];
+        if (text.empty())
+            continue;
+        const std::size_t from = pick(2) == 0 ? 0 : pick(text.size());
+        std::string query = text.substr(from, 1 + pick(6));
+        switch (pick(4)) {
+        case 0: // a typo
+            query[pick(query.size())] = static_cast<char>('a' + pick(26));
+            break;
+        case 1: // a second word from another contact
+            query += " " + contacts[pick(contacts.size())].displayName().substr(0, 1 + pick(3));
+            break;
+        default:
+            break;
+        }
+        queries.push_back(query);
+    }
+    return queries;
+}
+
+// The index a worker keeps over a book: built once, then mended by each book that says how it
+// differs from the last, as the contacts worker does; false when it had to be built anew.
+struct FollowedIndex {
+    std::shared_ptr<const AddressBookSnapshot> book;
+    DialcoveCore::SearchIndex index;
+
+    bool follow(std::shared_ptr<const AddressBookSnapshot> next) {
+        const DialcoveCore::BookChange* change = book ? next->changeSince(*book) : nullptr;
+        const bool mended = change && index.update(*next, *change);
+        if (!mended)
+            index = DialcoveCore::SearchIndex(*next);
+        book = std::move(next);
+        return mended;
+    }
+};
+
 QStringList warnings(const TestSupport::LogCapture& log) {
     QStringList out;
     for (const auto& message : log.of(kCategory, QtWarningMsg))
@@ -55,26 +105,58 @@ protected:
     QString path(const QString& relative) const { return QDir(folder_).filePath(relative); }
     QByteArray encoded(const QString& relative) const { return QFile::encodeName(path(relative)); }
 
-    // Two collections, a card without a UID and a card that repeats another's UID.
+    // Two collections, a card without a UID, a card that repeats another's UID, and a crowd of
+    // like-named cards, one file each, whose ties the order and the index must break alike.
     void writeBook() const {
         write("a.vcf", card("UID:a\r\nFN:Ana Lima\r\nN:Lima;Ana;;;\r\nTEL:+1 555 0100\r\n"));
         write("b.vcf", card("FN:Bruno Reis\r\nN:Reis;Bruno;;;\r\n"));
         write("work/c.vcf", card("UID:c\r\nFN:Carla Dias\r\nEMAIL:carla@example.com\r\n"));
         write("work/dup.vcf", card("UID:a\r\nFN:Second Ana\r\n"));
         write("home/d.vcf", card("FN:Dora Melo\r\n") + card("UID:e\r\nFN:Eva Nunes\r\n"));
+        for (int n = 0; n < kCrowd; ++n)
+            write(crowdFile(n), crowdCard(n, ""));
+    }
+
+    static constexpr int kCrowd = 40;
+    static QString crowdFile(int n) { return QStringLiteral("crowd/%1.vcf").arg(n); }
+    static QByteArray crowdCard(int n, const QByteArray& suffix) {
+        static const char* const given[] = {"Ana", "Anabel", "Bruna", "Lia", "Dina"};
+        static const char* const family[] = {"Lima", "Limas", "Reis", "Dias"};
+        const QByteArray name = QByteArray(given[n % 5]) + " " + family[(n / 5) % 4] + suffix;
+        return card("UID:crowd-" + QByteArray::number(n) + "\r\nFN:" + name + "\r\nORG:" +
+                    (n % 3 == 0 ? "Lima Ltd" : "Reis & Co") + "\r\nEMAIL:p" + QByteArray::number(n) +
+                    "@lima.example\r\nTEL:+1 555 01" + QByteArray::number(10 + n) + "\r\n");
     }
 };
 
 // Each change, on a book read once before it, both as a reading lists the folder and as the
-// watcher's journal names the files (the way the app reads).
+// watcher's journal names the files (the way the app reads). The book made from the last one (and
+// the index mended with it) must equal a fresh reading, contacts, identifier lookup and the
+// index's answers to a few hundred queries alike; `mended` says whether the change is one that
+// is taken card by card.
 TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange) {
     struct Change {
         const char* name;
+        bool mended;
         std::function<void()> apply;
     };
     const std::vector<Change> changes{
-        {"added", [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
-        {"edited with the same size and modification time",
+        {"added", true, [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
+        {"edited", true,
+         [&] { write("work/c.vcf", card("UID:c\r\nFN:Carla Lima Dias\r\nEMAIL:carla@lima.example\r\n")); }},
+        {"edited so it sorts elsewhere", true, [&] { write(crowdFile(7), card("UID:crowd-7\r\nFN:Zeca Abreu\r\n")); }},
+        {"edited to hold no card", true, [&] { write(crowdFile(8), "BEGIN:VCARD\r\nnot a card\r\n"); }},
+        {"edited to hold two more cards", true,
+         [&] {
+             write(crowdFile(9), crowdCard(9, " Jr") + card("UID:g1\r\nFN:Lia Lima\r\n") +
+                                     card("UID:g2\r\nFN:Ana Limas\r\n"));
+         }},
+        {"many edited at once", true,
+         [&] {
+             for (int n = 0; n < kCrowd; n += 3)
+                 write(crowdFile(n), crowdCard(n, " Novo"));
+         }},
+        {"edited with the same size and modification time", false,
          [&] {
              struct stat before {};
              ASSERT_EQ(::stat(encoded("a.vcf").constData(), &before), 0);
@@ -82,28 +164,32 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
              const timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, encoded("a.vcf").constData(), times, 0), 0);
          }},
-        {"deleted, so the repeated UID wins", [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }},
-        {"renamed", [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
-        {"moved between sub-folders",
+        {"deleted, so the repeated UID wins", false, [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }},
+        {"added with a UID the book has", false, [&] { write("0.vcf", card("UID:c\r\nFN:Carla First\r\n")); }},
+        {"added with one UID twice", false,
+         [&] { write("work/h.vcf", card("UID:h\r\nFN:Hugo Lima\r\n") + card("UID:h\r\nFN:Hugo Reis\r\n")); }},
+        {"renamed", true, [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
+        {"moved between sub-folders", true,
          [&] { ASSERT_TRUE(QFile::rename(path("home/d.vcf"), path("work/d.vcf"))); }},
-        {"replaced by a folder",
+        {"replaced by a folder", false,
          [&] {
              ASSERT_TRUE(QFile::remove(path("a.vcf")));
              ASSERT_TRUE(QDir().mkpath(path("a.vcf")));
          }},
-        {"replaced by a FIFO",
+        {"replaced by a FIFO", true,
          [&] {
              ASSERT_TRUE(QFile::remove(path("b.vcf")));
              ASSERT_EQ(::mkfifo(encoded("b.vcf").constData(), 0600), 0);
          }},
-        {"sub-folder added", [&] { write("later/g.vcf", card("UID:g\r\nFN:Gil Rocha\r\n")); }},
-        {"sub-folder removed", [&] { ASSERT_TRUE(QDir(path("home")).removeRecursively()); }},
-        {"folder replaced",
+        {"sub-folder added", true, [&] { write("later/g.vcf", card("UID:g\r\nFN:Gil Rocha\r\n")); }},
+        {"sub-folder removed", true, [&] { ASSERT_TRUE(QDir(path("home")).removeRecursively()); }},
+        {"folder replaced", false,
          [&] {
              ASSERT_TRUE(QDir().rename(folder_, folder_ + "-old"));
              write("a.vcf", card("UID:z\r\nFN:Zoe Novo\r\n"));
          }},
     };
+    unsigned seed = 36;
     for (const bool watched : {false, true}) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(change.name) + (watched ? ", watched" : ", listed"));
@@ -115,7 +201,9 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
             if (watched)
                 watcher.emplace(reused, 10ms);
             const auto before = everyone(reused);
-            ASSERT_EQ(before.size(), 5u);
+            ASSERT_EQ(before.size(), 5u + kCrowd);
+            FollowedIndex followed;
+            followed.follow(reused.read([] { return false; }));
 
             std::optional<QSignalSpy> spy;
             if (watcher)
@@ -126,10 +214,24 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
                 while (spy->wait(100)) {
                 }
             }
-            const auto fresh = everyone(book());
+            const AddressBook freshBook = book();
+            const auto fresh = everyone(freshBook);
             EXPECT_NE(names(fresh), names(before)) << "the change shows";
             EXPECT_EQ(everyone(reused), fresh);
+            EXPECT_EQ(followed.follow(reused.read([] { return false; })), change.mended);
             EXPECT_EQ(everyone(reused), fresh) << "and again, with nothing changed";
+            EXPECT_EQ(followed.book, reused.read([] { return false; })) << "the same book";
+
+            for (const Contact& contact : fresh) {
+                const auto position = followed.book->find(contact.id().rawValue);
+                ASSERT_TRUE(position) << contact.id().rawValue;
+                EXPECT_EQ(followed.book->contact(*position), contact);
+            }
+            EXPECT_FALSE(followed.book->find("no such uid"));
+            const DialcoveCore::SearchIndex freshIndex(*freshBook.read([] { return false; }));
+            ASSERT_EQ(followed.index.size(), freshIndex.size());
+            for (const std::string& query : queriesFor(fresh, ++seed, 300))
+                ASSERT_EQ(followed.index.search(query), freshIndex.search(query)) << "query " << query;
         }
     }
 }
