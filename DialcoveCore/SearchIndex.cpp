@@ -19,6 +19,8 @@ namespace {
 constexpr int kPhoneScore = 5;
 constexpr int kNoScore = 7;
 constexpr std::size_t kPhoneQueryMinimumDigits = 3;
+// Up to this many contacts changed, an update moves entries within the arrays.
+constexpr std::size_t kChangesInPlace = 64;
 
 struct Span {
     std::uint32_t offset = 0;
@@ -387,7 +389,21 @@ bool SearchIndex::update(const ContactBook& book, const BookChange& change) {
         !ascendingBelow(change.removed, before) || !ascendingBelow(change.added, book.size()))
         return false;
 
-    // One pass in the new order: a new entry where a contact came, else the next one kept.
+    storage.stale += change.removed.size();
+    if (change.removed.size() + change.added.size() <= kChangesInPlace) {
+        // A few: moved within the arrays as they are, which touches no new memory.
+        for (auto at = change.removed.rbegin(); at != change.removed.rend(); ++at) {
+            storage.entries.erase(storage.entries.begin() + *at);
+            storage.ids.erase(storage.ids.begin() + *at);
+        }
+        for (const std::uint32_t at : change.added) {
+            const ContactView contact = book.view(at);
+            storage.entries.insert(storage.entries.begin() + at, storage.makeEntry(contact));
+            storage.ids.insert(storage.ids.begin() + at, storage.addBytes(contact.id()));
+        }
+        return true;
+    }
+    // Many: one pass in the new order, a new entry where a contact came, else the next one kept.
     std::vector<Entry> entries;
     std::vector<Span> ids;
     entries.reserve(book.size());
@@ -413,7 +429,6 @@ bool SearchIndex::update(const ContactBook& book, const BookChange& change) {
     }
     storage.entries = std::move(entries);
     storage.ids = std::move(ids);
-    storage.stale += change.removed.size();
     return true;
 }
 

@@ -473,12 +473,14 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assemble(const std:
 }
 
 std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const std::vector<bool>& fresh) {
-    std::vector<std::shared_ptr<const ParsedCardFile>> files;
+    auto keep = std::make_shared<AddressBookSnapshot::Keep>();
+    std::vector<const ParsedCardFile*> files;
     std::vector<bool> freshFile;
     std::size_t cards = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].file->contacts.size() > 0) {
-            files.push_back(entries_[i].file);
+            keep->files.push_back(entries_[i].file);
+            files.push_back(entries_[i].file.get());
             freshFile.push_back(i < fresh.size() && fresh[i]);
             cards += entries_[i].file->contacts.size();
         }
@@ -541,7 +543,8 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
     byID.reserve(ids.size());
     for (const auto& [id, position] : ids)
         byID.push_back(position);
-    return std::make_shared<AddressBookSnapshot>(std::move(files), std::move(sorted), std::move(byID));
+    return std::make_shared<AddressBookSnapshot>(std::move(files), std::move(keep), std::move(sorted),
+                                                 std::move(byID));
 }
 
 std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleChanged(const AddressBookSnapshot& last) const {
@@ -552,8 +555,9 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleChanged(con
 
     // The files of the new book, and which of the last one's are still there (where), by
     // walking both in path order: a file read again is another file of the same path.
-    std::vector<std::shared_ptr<const ParsedCardFile>> files;
+    std::vector<const ParsedCardFile*> files;
     files.reserve(entries_.size());
+    std::vector<std::shared_ptr<const ParsedCardFile>> cameFiles;
     std::vector<std::uint32_t> fileNow(lastFiles.size(), kGone);
     std::vector<std::uint32_t> addedFiles; // in files
     std::size_t removedCards = 0;
@@ -564,20 +568,28 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleChanged(con
         return contested_.count(lastFiles[lastFile]->serial) == 0;
     };
     for (const Entry& entry : entries_) {
+        // Most files are the very ones of the last book: told by their pointer alone, without
+        // touching what they hold.
+        if (l < lastFiles.size() && lastFiles[l] == entry.file.get()) {
+            fileNow[l++] = static_cast<std::uint32_t>(files.size());
+            files.push_back(entry.file.get());
+            continue;
+        }
         if (entry.file->contacts.size() == 0)
             continue;
         while (l < lastFiles.size() && lastFiles[l]->relative < entry.file->relative)
             if (!gone(l++))
                 return nullptr;
-        if (l < lastFiles.size() && lastFiles[l] == entry.file) {
+        if (l < lastFiles.size() && lastFiles[l] == entry.file.get()) {
             fileNow[l++] = static_cast<std::uint32_t>(files.size());
         } else {
             if (l < lastFiles.size() && lastFiles[l]->relative == entry.file->relative && !gone(l++))
                 return nullptr;
             addedFiles.push_back(static_cast<std::uint32_t>(files.size()));
             addedCards += entry.file->contacts.size();
+            cameFiles.push_back(entry.file);
         }
-        files.push_back(entry.file);
+        files.push_back(entry.file.get());
     }
     while (l < lastFiles.size())
         if (!gone(l++))
@@ -658,28 +670,44 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleChanged(con
     }
 
     // The identifier order: the last one's without the cards that left, with those that came
-    // (already by identifier) merged in.
+    // (already by identifier) each put where a binary search over the last order finds its place.
     const std::vector<std::uint32_t>& lastByID = *last.byIdentifier();
     std::vector<std::uint32_t> byID;
     byID.reserve(order.size());
-    const auto idAt = [&](std::uint32_t position) {
-        const Position& at = order[position];
-        return files[at.file]->contacts.view(at.card).id();
+    const auto lastID = [&](std::uint32_t position) {
+        const Position& at = lastOrder[position];
+        return lastFiles[at.file]->contacts.view(at.card).id();
     };
-    std::size_t c = 0;
-    for (const std::uint32_t p : lastByID) {
-        if (stayedAt[p] == kGone)
-            continue;
-        const std::uint32_t now = stayNow[stayedAt[p]];
-        const std::string_view id = idAt(now);
-        for (; c < came.size() && came[c].id < id; ++c)
-            byID.push_back(came[c].position);
-        byID.push_back(now);
+    std::size_t from = 0;
+    for (const Came& card : came) {
+        const auto place = std::lower_bound(lastByID.begin() + static_cast<std::ptrdiff_t>(from), lastByID.end(),
+                                            card.id, [&](std::uint32_t position, std::string_view id) {
+                                                return lastID(position) < id;
+                                            });
+        for (const std::size_t end = static_cast<std::size_t>(place - lastByID.begin()); from < end; ++from)
+            if (stayedAt[lastByID[from]] != kGone)
+                byID.push_back(stayNow[stayedAt[lastByID[from]]]);
+        byID.push_back(card.position);
     }
-    for (; c < came.size(); ++c)
-        byID.push_back(came[c].position);
+    for (; from < lastByID.size(); ++from)
+        if (stayedAt[lastByID[from]] != kGone)
+            byID.push_back(stayNow[stayedAt[lastByID[from]]]);
+    // The files that came are kept by a link of their own onto the last book's; past a few links,
+    // or when the files that left and are still held grow many, one link holds them all again.
+    auto keep = std::make_shared<AddressBookSnapshot::Keep>();
+    const AddressBookSnapshot::Keep& lastKeep = *last.keep();
+    if (lastKeep.depth < kKeepLinks && lastKeep.held + cameFiles.size() <= limit) {
+        keep->files = std::move(cameFiles);
+        keep->earlier = last.keep();
+        keep->depth = lastKeep.depth + 1;
+        keep->held = lastKeep.held + keep->files.size();
+    } else {
+        for (const Entry& entry : entries_)
+            if (entry.file->contacts.size() > 0)
+                keep->files.push_back(entry.file);
+    }
     return std::make_shared<AddressBookSnapshot>(
-        std::move(files), std::move(order), std::move(byID),
+        std::move(files), std::move(keep), std::move(order), std::move(byID),
         AddressBookSnapshot::Origin{last.generation(), std::move(change)});
 }
 

@@ -46,6 +46,8 @@ public:
 private:
     // Up to this many cards changed, a book is made from the last one whatever its size.
     static constexpr std::size_t kChangedCardsFrom = 1024;
+    // Books made one from another before one holds its files whole again.
+    static constexpr std::size_t kKeepLinks = 16;
 
     struct Entry {
         std::shared_ptr<const ParsedCardFile> file; // never null; holds the path

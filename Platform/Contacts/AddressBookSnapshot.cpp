@@ -9,10 +9,10 @@ namespace {
 std::atomic<std::uint64_t> nextGeneration{1};
 } // namespace
 
-AddressBookSnapshot::AddressBookSnapshot(std::vector<std::shared_ptr<const ParsedCardFile>> files,
+AddressBookSnapshot::AddressBookSnapshot(std::vector<const ParsedCardFile*> files, std::shared_ptr<const Keep> keep,
                                          std::vector<Position> order, std::vector<std::uint32_t> byID,
                                          std::optional<Origin> origin)
-    : files_(std::move(files)), order_(std::move(order)), byID_(std::move(byID)), generation_(nextGeneration++),
+    : files_(std::move(files)), keep_(std::move(keep)), order_(std::move(order)), byID_(std::move(byID)), generation_(nextGeneration++),
       origin_(std::move(origin)) {}
 
 DialcoveCore::ContactView AddressBookSnapshot::view(std::size_t position) const {

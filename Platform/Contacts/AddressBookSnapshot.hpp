@@ -23,15 +23,26 @@ public:
         std::uint32_t file; // in files
         std::uint32_t card; // in that file's contacts
     };
+    // What keeps its files alive: those read for it, and the snapshot's it was made from, so that
+    // a snapshot made from the last by a few files shares the rest without touching each. Files
+    // that left stay alive along the chain until a snapshot holds its files whole again.
+    struct Keep {
+        std::vector<std::shared_ptr<const ParsedCardFile>> files;
+        std::shared_ptr<const Keep> earlier;
+        std::size_t depth = 0; // links to the one that holds every file
+        std::size_t held = 0;  // files held along the chain, beyond the first link's
+    };
     // The snapshot it was made from, by number, and how it differs from it.
     struct Origin {
         std::uint64_t generation = 0;
         DialcoveCore::BookChange change;
     };
 
-    // `byID`: every position, ordered by the contacts' identifiers, which are unique.
-    AddressBookSnapshot(std::vector<std::shared_ptr<const ParsedCardFile>> files, std::vector<Position> order,
-                        std::vector<std::uint32_t> byID, std::optional<Origin> origin = std::nullopt);
+    // `files` by path, each kept alive by `keep`; `byID`: every position, ordered by the contacts'
+    // identifiers, which are unique.
+    AddressBookSnapshot(std::vector<const ParsedCardFile*> files, std::shared_ptr<const Keep> keep,
+                        std::vector<Position> order, std::vector<std::uint32_t> byID,
+                        std::optional<Origin> origin = std::nullopt);
 
     std::size_t size() const override { return order_.size(); }
     DialcoveCore::ContactView view(std::size_t position) const override;
@@ -47,11 +58,13 @@ public:
 
     // One number per snapshot made in this process, never reused.
     std::uint64_t generation() const { return generation_; }
-    const std::vector<std::shared_ptr<const ParsedCardFile>>& files() const { return files_; }
+    const std::vector<const ParsedCardFile*>& files() const { return files_; }
+    const std::shared_ptr<const Keep>& keep() const { return keep_; }
     const std::vector<Position>& order() const { return order_; }
 
 private:
-    std::vector<std::shared_ptr<const ParsedCardFile>> files_; // by path, bytewise; none empty
+    std::vector<const ParsedCardFile*> files_; // by path, bytewise; none empty
+    std::shared_ptr<const Keep> keep_;
     std::vector<Position> order_;
     std::vector<std::uint32_t> byID_;
     std::uint64_t generation_;

@@ -236,6 +236,50 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
     }
 }
 
+// Book after book made from the last one, through many rounds of seeded random changes of one to
+// a hundred files (edits, new files, deletions, renames), each one equal to a fresh reading, and
+// the index mended all along answering as one built afresh.
+TEST_F(AddressBookReuseTest, ABookMadeFromTheLastRoundAfterRoundEqualsAFreshRead) {
+    constexpr int kFiles = 240;
+    for (int n = 0; n < kFiles; ++n)
+        write(crowdFile(n), crowdCard(n, ""));
+    const AddressBook reused = book();
+    FollowedIndex followed;
+    followed.follow(reused.read([] { return false; }));
+    std::mt19937 random(3600);
+    const auto below = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
+    int mended = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int count = round % 10 == 9 ? 100 : 1 + below(4);
+        for (int i = 0; i < count; ++i) {
+            const int n = below(kFiles + 20);
+            const QString file = crowdFile(n);
+            switch (below(5)) {
+            case 0:
+                QFile::remove(path(file));
+                break;
+            case 1:
+                QFile::rename(path(file), path(crowdFile(below(kFiles + 20))));
+                break;
+            default:
+                write(file, crowdCard(n, " " + QByteArray::number(round) + QByteArray(1, char('a' + below(26)))));
+                break;
+            }
+        }
+        mended += followed.follow(reused.read([] { return false; })) ? 1 : 0;
+        const AddressBook freshBook = book();
+        const auto freshSnapshot = freshBook.read([] { return false; });
+        ASSERT_EQ(everyone(reused), everyone(freshBook));
+        const DialcoveCore::SearchIndex freshIndex(*freshSnapshot);
+        for (const std::string& query : queriesFor(everyone(freshBook), 100 + round, 50))
+            ASSERT_EQ(followed.index.search(query), freshIndex.search(query)) << "query " << query;
+        for (std::size_t position = 0; position < freshSnapshot->size(); ++position)
+            ASSERT_EQ(followed.book->find(freshSnapshot->view(position).id()), position);
+    }
+    EXPECT_GE(mended, 30) << "most rounds are taken card by card";
+}
+
 TEST_F(AddressBookReuseTest, ACardChangedWhileItIsReadIsReadAgainNextTime) {
     write("a.vcf", card("UID:a\r\nFN:Ana Lima\r\n") + card("UID:b\r\nFN:Bruno Reis\r\n"));
     const AddressBook reused = book();
