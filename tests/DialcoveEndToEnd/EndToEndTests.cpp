@@ -195,8 +195,8 @@ TEST_F(EndToEnd, ItsDebugLinesShowOnlyWhenAskedFor) {
     }
 }
 
-// The terminal it was started from closing ends it as SIGTERM does; and SIGTERM ends it at once
-// also while it is still reading a large book it was started over.
+// The terminal it was started from closing ends it as SIGTERM does; and SIGTERM ends it without
+// waiting for the reading of a large book it was started over.
 TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
     {
         DialcoveRun run(environment());
@@ -213,10 +213,15 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(card(QByteArray::number(i).constData(), "Bulk Card", "Card", "TEL:+1 555 0100"));
     }
+    // The reading is abandoned, not waited for: the program's log says it stopped and never that
+    // the whole book was indexed. How long the end takes is the machine's (a sanitized build's
+    // leak check at exit alone takes seconds on a loaded one), so the bound is only a margin.
     DialcoveRun run(environment());
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     run.process().terminate();
-    EXPECT_EQ(run.exitWithin(2000), 0) << "ended within two seconds\n" << run.log().constData();
+    EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+    EXPECT_TRUE(run.log().contains("reading stopped")) << run.log().constData();
+    EXPECT_FALSE(run.log().contains("indexed 30003 contacts")) << run.log().constData();
 }
 
 // A second start toggles the running copy's panel, as the hot key does, says so in one line and
