@@ -296,7 +296,7 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
     std::vector<std::string> names;
     names.reserve(toRead.size());
     for (const std::size_t i : toRead)
-        names.push_back(files[i]);
+        names.push_back(std::move(files[i])); // not looked at again
     std::optional<FilePrefetcher> prefetcher;
     if (names.size() >= kPrefetchFrom)
         prefetcher.emplace(names, pass.folder);
@@ -506,29 +506,41 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
         }
 
     // Of several cards with one identifier the first read wins: files by path, cards in file order.
-    contested_.clear();
-    std::vector<AddressBookSnapshot::Position> kept;
-    kept.reserve(cards);
-    std::unordered_map<std::string_view, std::uint32_t> winners; // identifier: its file
-    winners.reserve(cards);
+    // Every card by identifier, then by where it was read: the first of each run wins, and the
+    // winners come out in identifier order, which the lookup by identifier wants anyway.
+    struct Card {
+        std::string_view id;
+        std::uint32_t file;
+        std::uint32_t card;
+    };
+    std::vector<Card> byIdentifier;
+    byIdentifier.reserve(cards);
     for (std::uint32_t f = 0; f < files.size(); ++f) {
         const DialcoveCore::PackedContacts& contacts = files[f]->contacts;
-        for (std::uint32_t c = 0; c < contacts.size(); ++c) {
-            const auto [at, added] = winners.emplace(contacts.view(c).id(), f);
-            if (added) {
-                kept.push_back({f, c});
-                continue;
-            }
-            contested_.insert(files[f]->serial);
-            contested_.insert(files[at->second]->serial);
-            // Said when either file was read anew: once per change of them.
-            if (freshFile[f] || freshFile[at->second])
-                qCDebug(lcAddressBook)
-                    << "skipped a second card with one uid in" << displayPath(files[f]->relative)
-                    << "after the one in" << displayPath(files[at->second]->relative);
-        }
+        for (std::uint32_t c = 0; c < contacts.size(); ++c)
+            byIdentifier.push_back({contacts.view(c).id(), f, c});
     }
-    winners = {};
+    std::sort(byIdentifier.begin(), byIdentifier.end(), [](const Card& a, const Card& b) {
+        return std::tie(a.id, a.file, a.card) < std::tie(b.id, b.file, b.card);
+    });
+    contested_.clear();
+    std::vector<AddressBookSnapshot::Position> kept; // by identifier
+    kept.reserve(cards);
+    for (std::size_t i = 0; i < byIdentifier.size(); ++i) {
+        const Card& card = byIdentifier[i];
+        if (i == 0 || byIdentifier[i - 1].id != card.id) {
+            kept.push_back({card.file, card.card});
+            continue;
+        }
+        const std::uint32_t winner = kept.back().file;
+        contested_.insert(files[card.file]->serial);
+        contested_.insert(files[winner]->serial);
+        // Said when either file was read anew: once per change of them.
+        if (freshFile[card.file] || freshFile[winner])
+            qCDebug(lcAddressBook) << "skipped a second card with one uid in" << displayPath(files[card.file]->relative)
+                                   << "after the one in" << displayPath(files[winner]->relative);
+    }
+    byIdentifier = {};
 
     std::string keys;
     std::vector<std::uint32_t> ends; // of each contact's key in keys
@@ -546,23 +558,16 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
         order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
-    std::vector<AddressBookSnapshot::Position> sorted;
-    sorted.reserve(order.size());
-    for (const std::uint32_t i : order)
-        sorted.push_back(kept[i]);
     keys = {};
     ends = {};
-
-    // Identifiers looked up once each, not at every comparison.
-    std::vector<std::pair<std::string_view, std::uint32_t>> ids;
-    ids.reserve(sorted.size());
-    for (std::uint32_t i = 0; i < sorted.size(); ++i)
-        ids.emplace_back(files[sorted[i].file]->contacts.view(sorted[i].card).id(), i);
-    std::sort(ids.begin(), ids.end());
-    std::vector<std::uint32_t> byID;
-    byID.reserve(ids.size());
-    for (const auto& [id, position] : ids)
-        byID.push_back(position);
+    std::vector<AddressBookSnapshot::Position> sorted;
+    sorted.reserve(order.size());
+    // kept is in identifier order: its place in the book, in that order, is the lookup.
+    std::vector<std::uint32_t> byID(order.size());
+    for (std::uint32_t position = 0; position < order.size(); ++position) {
+        sorted.push_back(kept[order[position]]);
+        byID[order[position]] = position;
+    }
     return std::make_shared<AddressBookSnapshot>(std::move(files), std::move(keep), std::move(sorted),
                                                  std::move(byID));
 }
