@@ -123,7 +123,8 @@ LiveRuntime::LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, Servi
 
 LiveRuntime::LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, std::unique_ptr<Live> live,
                          std::optional<Services> services, Windows windows, Options options, QObject* parent)
-    : QObject(parent), windows_(std::move(windows)), launch_(std::move(options.launch)) {
+    : QObject(parent), windows_(std::move(windows)), launch_(std::move(options.launch)),
+      startedByUser_(options.startedByUser) {
     assertMainThread();
     // The event reader before anything that listens to it.
     desktop_ = std::make_unique<LiveDesktop>();
@@ -261,11 +262,14 @@ void LiveRuntime::start() {
                                  &LiveRuntime::updateStatusIcon));
 
     // The program's start is over now: the welcome window takes its focus and ends it once shown;
-    // a start that settles in the tray alone ends it here.
+    // a start of the user's with no tray opens the panel, which ends it; a start that settles in
+    // the tray alone ends it here.
     const Platform::WindowSystem::Activation launch = std::exchange(launch_, {});
     if (!defaults_->boolValue(QString::fromLatin1(hasSeenWelcomeKey)) ||
         panel_->session().authorization() != ContactPermission::allowed)
         openWelcome(launch);
+    else if (startedByUser_)
+        showWhereNoTray(launch);
     else
         desktop_->endStartup(launch);
 
@@ -273,6 +277,26 @@ void LiveRuntime::start() {
         notifier->refresh();
 
     startupTask_ = startTask(&LiveRuntime::refreshBody, QPointer(this));
+}
+
+void LiveRuntime::showWhereNoTray(const Platform::WindowSystem::Activation& launch) {
+    if (stopped_)
+        return;
+    // The bus may yet tell of a tray the display does not have.
+    if (!trayPresence_->isSettled()) {
+        connect(
+            trayPresence_.get(), &Platform::TrayPresence::settled, this,
+            [this, launch] { showWhereNoTray(launch); }, Qt::SingleShotConnection);
+        return;
+    }
+    // A second start that came meanwhile may have opened the panel already.
+    if (!trayPresence_->isAvailable() && panel_->session().phase() == PanelPhase::closed) {
+        qCDebug(lcRuntime) << "no tray: the start opens the panel";
+        togglePanel(false, launch);
+        return;
+    }
+    qCDebug(lcRuntime) << "the start settles in the tray";
+    desktop_->endStartup(launch);
 }
 
 void LiveRuntime::stop() {
@@ -352,6 +376,15 @@ void LiveRuntime::hotKeyPressed() {
 
 void LiveRuntime::secondStart(const Platform::WindowSystem::Activation& activation) {
     assertMainThread();
+    // A panel on show that the desktop kept from the keyboard (it refused the focus while the user
+    // typed elsewhere) gets it: closing it would leave the user with nothing again.
+    if (!stopped_ && searchPanel_ && panel_->session().phase() != PanelPhase::closed && searchPanel_->isVisible() &&
+        !searchPanel_->hasKeyboard()) {
+        qCDebug(lcRuntime) << "a second start gives the shown panel the keyboard";
+        // The window answers the start, and ends it, as at a show.
+        searchPanel_->takeKeyboard(activation);
+        return;
+    }
     // A recording ends with the panel; the start was meant as a toggle, never as a key.
     togglePanel(false, activation);
 }
@@ -484,7 +517,7 @@ void LiveRuntime::openPreferences() {
             qCInfo(lcRuntime) << "no preferences window in this build";
         return;
     }
-    windows_.showPreferences(panel_->settings());
+    windows_.showPreferences(*panel_);
 }
 
 void LiveRuntime::openWelcome(const Platform::WindowSystem::Activation& activation) {

@@ -3,6 +3,7 @@
 #include "Dialcove/Shell/GlobalShortcut.hpp"
 #include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Shell/LiveRuntime.hpp"
+#include "Dialcove/Shell/SearchPanel.hpp"
 #include "Dialcove/Shell/SettingsCommand.hpp"
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
@@ -28,6 +29,7 @@
 #include "tests/Platform/X11/XTestSupport.hpp"
 #include "tests/support/FakeGlobalShortcutsPortal.hpp"
 #include "tests/support/FakeSettingsPortal.hpp"
+#include "tests/support/FakeStatusNotifierWatcher.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
@@ -99,7 +101,7 @@ protected:
     ~LiveRuntimeTest() override { end(); }
 
     LiveRuntime::Windows windows() {
-        return {[this](Dialcove::ContactSettings&) {
+        return {[this](Dialcove::ContactsPanel&) {
                     ++hooks.preferences;
                     hooks.phases.push_back(runtime->panel().session().phase());
                 },
@@ -290,6 +292,73 @@ TEST_F(LiveRuntimeTest, WithoutATrayTheHotKeyOpensThePanelAtTheTopCentreOfTheScr
     EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
 }
 
+// The first press shows something: a start the user made opens the panel where there is no tray,
+// once the bus has said it has none either; with a tray on the bus, or started at login, the start
+// settles silently.
+TEST_F(LiveRuntimeTest, AStartOfTheUsersOpensThePanelWhereThereIsNoTray) {
+    const struct Case {
+        const char* name;
+        bool byUser;
+        bool trayOnTheBus;
+        bool opens;
+    } cases[] = {
+        {"the user's, no tray", true, false, true},
+        {"the user's, a tray on the bus", true, true, false},
+        {"at login, no tray", false, false, false},
+    };
+    ASSERT_FALSE(Platform::TrayIcon::trayAvailable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::PrivateBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        std::optional<TestSupport::FakeStatusNotifierWatcher> tray;
+        if (c.trayOnTheBus)
+            tray.emplace(bus.connect());
+        build(ContactPermission::allowed, true,
+              {.wakeBus = QDBusConnection(QStringLiteral("no bus")), .sessionBus = bus.connect(),
+               .startedByUser = c.byUser});
+        if (c.opens) {
+            openThrough([&] { runtime->start(); });
+            EXPECT_TRUE(waitUntil([&] { return runtime->searchPanel() && runtime->searchPanel()->isVisible(); }));
+        } else {
+            start();
+            if (c.trayOnTheBus) {
+                ASSERT_TRUE(waitUntil([&] { return runtime->panel().routes().trayAvailable(); }));
+            }
+            TestSupport::drainEvents();
+            EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
+            EXPECT_EQ(runtime->searchPanel(), nullptr);
+        }
+        end();
+    }
+}
+
+// A second start that finds the panel on show without the keyboard (another window took it) gives
+// it the keyboard instead of closing it, with the start's id on the window; the next one closes it.
+TEST_F(LiveRuntimeTest, ASecondStartGivesAShownPanelWithoutTheKeyboardTheKeyboard) {
+    build();
+    start();
+    openThrough([&] { runtime->secondStart({}); });
+    Dialcove::SearchPanel* window = runtime->searchPanel();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->hasKeyboard(); }));
+
+    const xcb_window_t other = client.createWindow({100, 100, 50, 50});
+    client.focus(other);
+    ASSERT_TRUE(waitUntil([&] { return !window->hasKeyboard(); }));
+    ASSERT_TRUE(window->isVisible());
+
+    runtime->secondStart({.token = {}, .startupId = "launcher-9_TIME90"});
+    EXPECT_TRUE(waitUntil([&] { return window->hasKeyboard(); })) << "focused " << client.focusedWindow();
+    EXPECT_EQ(client.focusedWindow(), xcb_window_t(window->winId()));
+    EXPECT_NE(runtime->panel().session().phase(), PanelPhase::closed);
+    EXPECT_EQ(client.textProperty(xcb_window_t(window->winId()), "_NET_STARTUP_ID"), "launcher-9_TIME90");
+
+    runtime->secondStart({});
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
+}
+
 TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMakesThree) {
     build();
     start();
@@ -347,6 +416,7 @@ TEST_F(LiveRuntimeTest, InAWaylandSessionThePortalsShortcutTogglesThePanelAndASe
     start();
     Dialcove::DesktopRoutes& routes = runtime->panel().routes();
     ASSERT_TRUE(waitUntil([&] { return routes.portalTrigger() == "Ctrl+Alt+K"; }));
+    EXPECT_EQ(desktop.registeredAppId, "works.murvel.dialcove") << "the portal knows the app by its id";
     EXPECT_EQ(routes.hotKeyRoute(), Dialcove::DesktopRoutes::HotKeyRoute::portal);
     EXPECT_TRUE(client.grabKey(k, controlAlt)) << "no key grab under a Wayland session";
     client.ungrabKeys();

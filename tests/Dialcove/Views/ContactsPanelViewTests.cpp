@@ -399,6 +399,36 @@ TEST(ContactsPanelView, TheQueryAsTypedDecidesTheHeaderAndTrimmedTheEmptyState) 
     }
 }
 
+// An opening shows it is loading until its first search (the recent contacts) answered: never the
+// empty state for a moment before the recents; an empty answer then shows the empty state.
+TEST(ContactsPanelView, TheEmptyStateWaitsForTheFirstAnswer) {
+    for (const bool recents : {true, false}) {
+        SCOPED_TRACE(recents ? "recents" : "none");
+        ShownPanelView p;
+        Dialcove::ContactListSection& list = *p.view.listSection();
+        // Each card the list shows, in turn; noted after the list has followed the change.
+        std::vector<MurvelUI::PanelCard*> shown;
+        const auto note = [&] {
+            if (list.phaseCard() && (shown.empty() || shown.back() != list.phaseCard()))
+                shown.push_back(list.phaseCard());
+        };
+        QObject::connect(&p.graph.session(), &Dialcove::ContactSession::phaseChanged, note);
+        QObject::connect(&p.graph.navigation(), &Dialcove::ContactNavigation::resultsChanged, note);
+
+        p.graph.panel->open();
+        p.graph.awaitLoad().answer.answer();
+        const auto first = p.graph.awaitSearch(1);
+        EXPECT_EQ(p.graph.session().phase(), PanelPhase::list);
+        EXPECT_EQ(list.phaseCard(), list.loadingCard()) << "loaded, the recents not answered yet";
+        first.answer.answer(recents ? Contacts::all() : std::vector<DialcoveCore::Contact>{});
+        PanelGraph::settle(p.graph.panel->loadTask());
+        p.settle();
+        const std::vector<MurvelUI::PanelCard*> expected{list.loadingCard(),
+                                                         recents ? list.resultsCard() : list.emptyCard()};
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 // The switch writes only on the user's flip: the settings first, then the sync; a value that
 // arrives only moves it.
 TEST(ContactsPanelView, TheSwitchWritesTheSettingsThenTheSyncAndFollowsArrivingValues) {
