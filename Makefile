@@ -46,7 +46,7 @@ INSTALLED_FILES := bin/dialcove share/applications/works.murvel.dialcove.desktop
   share/metainfo/works.murvel.dialcove.metainfo.xml \
   share/icons/hicolor/scalable/apps/works.murvel.dialcove.svg \
   $(foreach state,ready off attention copied,share/icons/hicolor/scalable/status/works.murvel.dialcove-$(state)-symbolic.svg) \
-  share/doc/dialcove/copyright share/doc/dialcove/changelog.Debian.gz \
+  share/doc/dialcove/copyright share/doc/dialcove/changelog.Debian.gz share/man/man1/dialcove.1.gz \
   $(foreach shot,results contact welcome,share/dialcove/screenshots/$(shot).png)
 
 uninstall:

@@ -103,10 +103,18 @@ std::optional<ContactsWorker::Prepared> ContactsWorker::prepare(const std::funct
         kept_.reset();
         throw;
     }
-    if (!book)
+    if (!book) {
+        qCDebug(lcWorker) << "reading stopped part way";
         return std::nullopt;
+    }
     if (kept_ && kept_->book == book)
         return kept_;
+    // Stopped while the files were read: the index, a large share of the work, is not built for
+    // nobody. The next reading finds the files read and builds it then.
+    if (isCancelled && isCancelled()) {
+        qCDebug(lcWorker) << "reading stopped before indexing";
+        return std::nullopt;
+    }
     // The last book's index goes before the new one is built: two are never held at once.
     const bool held = kept_.has_value();
     kept_.reset();

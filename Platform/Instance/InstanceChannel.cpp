@@ -97,7 +97,7 @@ int connectWithin(const QByteArray& path, const QDeadlineTimer& deadline, QStrin
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return fd;
     const int error = errno;
-    if (error == EINPROGRESS || error == EAGAIN) {
+    if (error == EINPROGRESS) {
         pollfd entry{fd, POLLOUT, 0};
         int soError = 0;
         socklen_t length = sizeof soError;
@@ -109,8 +109,9 @@ int connectWithin(const QByteArray& path, const QDeadlineTimer& deadline, QStrin
         return -1;
     }
     ::close(fd);
-    // Not made yet, or left by a copy that ended: a copy that is starting makes it soon.
-    again = error == ENOENT || error == ECONNREFUSED;
+    // Not made yet, or left by a copy that ended: a copy that is starting makes it soon. EAGAIN:
+    // the listener's queue is full (no connection was made), and it takes more as it accepts.
+    again = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
     problem = errorText("cannot connect", error);
     return -1;
 }
@@ -197,9 +198,12 @@ void InstanceChannel::deliver() {
     if (!handler_)
         return;
     while (!waiting_.empty()) {
-        auto [request, raw] = waiting_.front();
+        auto [request, socket] = waiting_.front();
         waiting_.erase(waiting_.begin());
-        const QPointer<QLocalSocket> socket(raw);
+        if (!socket || socket->state() != QLocalSocket::ConnectedState) {
+            qCInfo(lcChannel) << "a second start gave up before its request was handled";
+            continue;
+        }
         // A copy: the handler may replace itself.
         const auto handler = handler_;
         handler(request);

@@ -3,6 +3,7 @@
 #include "Dialcove/Views/ContactListRow.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactPermissionTexts.hpp"
+#include "Dialcove/Views/SelectableText.hpp"
 #include "Dialcove/Views/ShortcutSection.hpp"
 #include "MurvelPreferences/PreferenceSync.hpp"
 #include "MurvelUI/Brand/MurvelTypeSize.hpp"
@@ -784,6 +785,46 @@ TEST(ContactsPanelView, ALongCardSettlesInsideTheMaximumHeight) {
         p.settle();
         ASSERT_GT(area->height(), viewport);
         EXPECT_NEAR(offCentre(), 0, 1) << "viewport " << area->height();
+    }
+}
+
+// A card opens with the contact's name whole, on the screens where a long name was scrolled away:
+// 1280x800, a screen 632 high, and 1280x800 at 150 % (853x533 points); the panel grows to its
+// content a step at a time, and the first number, selected, shows under the name.
+TEST(ContactsPanelView, ACardOpensWithItsNameWholeAndTheFirstNumberUnderIt) {
+    const DialcoveCore::Contact longName{
+        DialcoveCore::ContactID("long"),
+        "Maria Aparecida dos Santos Oliveira Figueiredo de Albuquerque e Vasconcelos",
+        "Maria",
+        "Vasconcelos",
+        "Acme",
+        "",
+        {Contacts::field("long-mobile", DialcoveCore::FieldKind::phone, "mobile", "+55 11 91234-5678"),
+         Contacts::field("long-work", DialcoveCore::FieldKind::phone, "work", "+55 11 3333-4444"),
+         Contacts::field("long-mail", DialcoveCore::FieldKind::email, "home", "maria@example.com"),
+         Contacts::field("long-office", DialcoveCore::FieldKind::email, "work", "maria@acme.example")}};
+    const struct {
+        const char* screen;
+        int maximumHeight; // the screen's height less 32
+    } screens[] = {{"1280x800", 768}, {"632 high", 600}, {"150 %", 501}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.screen);
+        ShownPanelView p(screen.maximumHeight);
+        p.graph.openWith({longName});
+        p.settle();
+        p.graph.navigation().openSelected();
+        p.settle();
+        const Dialcove::ContactDetailView* card = p.view.detailView();
+        ASSERT_NE(card, nullptr);
+        const QWidget* viewport = card->scrollArea()->viewport();
+        ASSERT_LT(viewport->height(), card->card()->height()) << "the card scrolls";
+        const auto shown = [&](const QWidget* part) {
+            const QRect rect(part->mapTo(viewport, QPoint(0, 0)), part->size());
+            return viewport->rect().contains(rect);
+        };
+        EXPECT_TRUE(shown(card->identityRow()))
+            << "scrolled by " << card->scrollArea()->verticalScrollBar()->value();
+        EXPECT_TRUE(shown(card->valueText(DialcoveCore::FieldID("long-mobile"))));
     }
 }
 
