@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -215,18 +217,63 @@ TEST(Launcher, EachStateOfTheRuntimeFolderEndsWithOneLineAndAStatus) {
     }
 }
 
-// A socket of another user's never stands for the running copy.
-TEST(Launcher, ASocketOfAnotherUsersIsRefused) {
+// A socket of another user's never stands for the running copy, nor a listener of another user's
+// behind a socket file of this user's.
+TEST(Launcher, ASocketOrAListenerOfAnotherUsersIsRefused) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a socket to another user";
-    RuntimeFolder runtime(true, Listener::answering);
-    ASSERT_TRUE(runtime.giveSocketTo(65534));
-    const Outcome outcome = launch(runtime);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err,
-              "Dialcove is already running but does not answer (the socket belongs to another user)\n");
-    EXPECT_EQ(runtime.request(), "") << "nothing was sent";
+    constexpr uid_t nobody = 65534;
+    {
+        RuntimeFolder runtime(true, Listener::answering);
+        ASSERT_TRUE(runtime.giveSocketTo(nobody));
+        const Outcome outcome = launch(runtime);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err,
+                  "Dialcove is already running but does not answer (the socket belongs to another user)\n");
+        EXPECT_EQ(runtime.request(), "") << "nothing was sent";
+    }
+    {
+        // Another user listens in a folder of its own; the socket file is then moved to where the
+        // running copy's belongs, and made this user's.
+        RuntimeFolder runtime(true, Listener::none);
+        QTemporaryDir theirs;
+        ::chmod(QFile::encodeName(theirs.path()).constData(), 0777);
+        const QByteArray theirSocket = QFile::encodeName(theirs.path()) + "/socket";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t listener = ::fork();
+        if (listener == 0) {
+            // Only calls that are safe after a fork.
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(1);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, theirSocket.constData(), std::size_t(theirSocket.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "x", 1);
+            for (;;) {
+                const int connection = ::accept(fd, nullptr, nullptr);
+                if (connection >= 0)
+                    (void)!::write(connection, "ok\n", 3);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's listener did not start";
+        ::close(ready[0]);
+        const QByteArray ours = QFile::encodeName(runtime.folder()) + "/dialcove-nodisplay.socket";
+        ASSERT_EQ(::rename(theirSocket.constData(), ours.constData()), 0);
+        ASSERT_EQ(::lchown(ours.constData(), ::getuid(), ::getgid()), 0);
+        const Outcome outcome = launch(runtime);
+        ::kill(listener, SIGKILL);
+        ::waitpid(listener, nullptr, 0);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "Dialcove is already running but does not answer (the socket is another user's)\n");
+    }
 }
 
 } // namespace
