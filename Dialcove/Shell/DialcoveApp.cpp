@@ -1,5 +1,6 @@
 #include "Dialcove/Shell/DialcoveApp.hpp"
 
+#include "Dialcove/Services/ContactsPanel.hpp"
 #include "Dialcove/Shell/AppUpdateNotifier.hpp"
 #include "Dialcove/Shell/AppWindowIcon.hpp"
 #include "Dialcove/Shell/AppWindows.hpp"
@@ -15,6 +16,7 @@
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "Platform/Instance/SingleInstanceLock.hpp"
 #include "Platform/Instance/TerminationSignals.hpp"
+#include "Platform/Desktop/SessionDesktop.hpp"
 #include "Platform/Launch/UrlOpener.hpp"
 
 #include <QApplication>
@@ -45,7 +47,10 @@ bool openThroughDesktop(const QUrl& url) {
 
 // The windows the runtime opens.
 LiveRuntime::Windows appWindows() {
-    return {.showPreferences = [](ContactSettings& settings) { showPreferencesWindow(settings); },
+    return {.showPreferences =
+                [](ContactsPanel& panel) {
+                    showPreferencesWindow(panel.settings(), &panel.routes(), &panel.keyboard());
+                },
             .showWelcome =
                 [](ContactsPanel& panel, std::function<void()> finish,
                    const std::function<void(QWindow&)>& beforeShow) {
@@ -118,8 +123,15 @@ int DialcoveApp::run() {
     // A snapshot builds no tray icon, key grab or network check and writes nothing, so it runs
     // beside the live copy; it draws everything doubled, which Qt reads before it starts.
     const bool snapshot = line.snapshot;
-    if (snapshot)
+    if (snapshot) {
         MurvelUI::MurvelSnapshot::prepareDoubling(argc_, argv_);
+        // It asks no message bus anything either. Qt's own platform parts (the theme, the
+        // accessibility bridge) reach for the session bus by themselves, and with no address set
+        // D-Bus would start a bus of its own and write under the home folder: an address no bus
+        // answers keeps them all off.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:");
+    }
 
     // One copy per user and display; a second start hands its request to the first and leaves
     // before it touches the display.
@@ -162,6 +174,9 @@ int DialcoveApp::run() {
     // folder's, up to date, so that the next login starts this copy.
     if (lock)
         MurvelUI::LoginItem::shared();
+    // The live copy's texts name the desktop's own settings where it holds the shortcut.
+    if (!snapshot)
+        LinuxStrings::setDesktop(Platform::currentSessionDesktop());
 
     // A start of the user's shows something at once where no tray is; the login's settles silently.
     ContactsAppDelegate delegate(appWindows(), {.launch = launch, .startedByUser = !line.autostart});

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QWindow;
 
 namespace Platform {
@@ -64,7 +65,7 @@ class LiveRuntime final : public QObject {
 public:
     // The windows of other parts of the app, opened through the runtime. An empty one opens nothing.
     struct Windows {
-        std::function<void(ContactSettings& settings)> showPreferences;
+        std::function<void(ContactsPanel& panel)> showPreferences;
         // `finish` is what the welcome window runs when the user is done with it; `beforeShow` is
         // run on its window just before it shows.
         std::function<void(ContactsPanel& panel, std::function<void()> finish,
@@ -166,6 +167,8 @@ private:
     void storeChanged();
     // The hot key's holder and trigger into the panel's desktop routes.
     void followHotKeyHolder();
+    // The tray menu's "Search Contacts" shows what opens the panel now.
+    void updateSearchEntry();
     void accessChanged();
     void statusInputChanged();
 
@@ -174,6 +177,7 @@ private:
     // Made first, gone last: everything on the display hangs from it.
     std::unique_ptr<LiveDesktop> desktop_;
     std::unique_ptr<Platform::TrayIcon> statusItem_;
+    QAction* searchEntry_ = nullptr;
     std::vector<QMetaObject::Connection> observers_;
     std::optional<TaskHandle> refreshTask_;
     std::optional<TaskHandle> startupTask_;

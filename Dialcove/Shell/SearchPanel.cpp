@@ -2,12 +2,14 @@
 
 #include "Dialcove/Async/MainThread.hpp"
 #include "Dialcove/Services/ContactsPanel.hpp"
+#include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"
 #include "MurvelUI/Panel/MurvelPanel.hpp"
 #include "Platform/Desktop/PanelPlacement.hpp"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace Dialcove {
@@ -26,7 +28,9 @@ SearchPanel::SearchPanel(Platform::WindowSystem& windows, const Platform::KeyTra
     view_->chrome()->setCornerRadius(cornerRadius);
     view_->setGeometry(rect());
 
-    setKeyHandler([this](QKeyEvent& event) { return input_.handle(event, *this, panel_); });
+    setKeyHandler([this](QKeyEvent& event) {
+        return input_.handle(event, *this, panel_, view_->listSection()->field());
+    });
     // The press itself goes on to where it landed.
     connect(this, &FloatingPanel::outsideClicked, this, [this] { panel_.close(); });
 }

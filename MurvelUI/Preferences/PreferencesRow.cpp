@@ -69,8 +69,14 @@ bool PreferencesRow::isVertical() const {
     return isAccessibilitySize(MurvelEnvironment::of(this)->typeSize());
 }
 
+bool PreferencesRow::showsControl() const {
+    // Hidden by a call, not merely not shown yet (as before the row first shows).
+    return control_ &&
+           !(control_->testAttribute(Qt::WA_WState_ExplicitShowHide) && control_->testAttribute(Qt::WA_WState_Hidden));
+}
+
 QSize PreferencesRow::controlSize() const {
-    if (!control_)
+    if (!showsControl())
         return {};
     // Its ideal size, within what it allows; a control without a hint keeps its minimum.
     const QSize hint = control_->sizeHint().expandedTo(control_->minimumSizeHint());
@@ -82,15 +88,16 @@ QSize PreferencesRow::controlSize() const {
 PreferencesRow::Placement PreferencesRow::place(int width) const {
     const int padding = verticalPadding();
     const QSize control = controlSize();
+    const bool shown = showsControl();
     Placement placement;
     if (isVertical()) {
         const int labelHeight = label_->heightForWidth(width);
         placement.label = QRect(0, 0, width, labelHeight);
-        const int controlTop = labelHeight + (control_ ? verticalSpacing : 0);
+        const int controlTop = labelHeight + (shown ? verticalSpacing : 0);
         placement.control = QRect(width - control.width(), controlTop, control.width(), control.height());
-        placement.height = controlTop + (control_ ? control.height() : 0);
+        placement.height = controlTop + (shown ? control.height() : 0);
     } else {
-        const int labelWidth = std::max(0, width - (control_ ? control.width() + horizontalSpacing : 0));
+        const int labelWidth = std::max(0, width - (shown ? control.width() + horizontalSpacing : 0));
         const int labelHeight = label_->heightForWidth(labelWidth);
         const int content = std::max(labelHeight, control.height());
         placement.label = QRect(0, (content - labelHeight) / 2, labelWidth, labelHeight);
@@ -111,8 +118,9 @@ PreferencesRow::Placement PreferencesRow::place(int width) const {
 QSize PreferencesRow::sizeHint() const {
     const int labelWidth = label_->sizeHint().width();
     const QSize control = controlSize();
+    const bool shown = showsControl();
     const int width = isVertical() ? std::max(labelWidth, control.width())
-                                   : labelWidth + (control_ ? horizontalSpacing + control.width() : 0);
+                                   : labelWidth + (shown ? horizontalSpacing + control.width() : 0);
     return {width, heightForWidth(width)};
 }
 

@@ -58,6 +58,8 @@ private:
     };
     Placement place(int width) const;
     QSize controlSize() const;
+    // A control hidden by its owner takes no room: the label has the row's width.
+    bool showsControl() const;
 
     MurvelStack* label_;
     MurvelText* title_;

@@ -4,11 +4,16 @@
 #include "Platform/Contacts/CardFile.hpp"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QThread>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,11 +22,16 @@ namespace Platform {
 
 namespace {
 
-// A card file written and closed, made, removed, moved in or out, or changed in its attributes
-// (made readable, say); for the folders, also their own removal or move.
-constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                        IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+// A card file written (closed or not: a file shortened by path is never closed), made, removed,
+// moved in or out, or changed in its attributes (made readable, say); for the folders, also their
+// own removal or move. A file written in many steps gives many events: the debounce makes them one.
+constexpr std::uint32_t kFolderEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                        IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                         IN_EXCL_UNLINK;
+// How long a reading waits for the watcher's thread to read the events queued before it; past
+// that it reads the whole folder rather than trust the journal.
+constexpr std::chrono::seconds kCatchUpLimit{2};
+
 // In the parent, only the folder itself coming and going matters.
 constexpr std::uint32_t kParentEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 
@@ -40,7 +50,7 @@ std::vector<std::string> collectionsOf(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return names;
-    listFolder(descriptor, [&](std::string_view name, bool, bool folder) {
+    listFolder(descriptor, [&](std::string_view name, bool, bool folder, bool) {
         if (folder)
             names.emplace_back(name);
     });
@@ -49,6 +59,43 @@ std::vector<std::string> collectionsOf(const std::string& path) {
 }
 
 } // namespace
+
+// The events as the book's readings see them, from any thread: whether the watcher is reading
+// them now, and how many rounds of reading ended.
+struct AddressBookWatcher::Queue {
+    std::mutex mutex;
+    std::condition_variable roundEnded;
+    AddressBookWatcher* watcher = nullptr; // none once it is gone
+    int inotify = -1;
+    bool reading = false;
+    std::uint64_t rounds = 0;
+
+    // Events wait in the kernel's queue. Only while the watcher lives.
+    bool queued() const {
+        int bytes = 0;
+        return ::ioctl(inotify, FIONREAD, &bytes) != 0 || bytes > 0;
+    }
+
+    bool catchUp() {
+        std::unique_lock lock(mutex);
+        if (!watcher)
+            return false;
+        if (watcher->thread() == QThread::currentThread()) {
+            // Its own thread cannot wait for itself: it reads them now.
+            AddressBookWatcher* const self = watcher;
+            lock.unlock();
+            self->readEvents();
+            return true;
+        }
+        if (!reading && !queued())
+            return true;
+        // A round that begins after this point reads everything queued now.
+        const std::uint64_t through = rounds + (reading ? 2 : 1);
+        const bool caughtUp = roundEnded.wait_for(
+            lock, kCatchUpLimit, [&] { return !watcher || rounds >= through || (!reading && !queued()); });
+        return caughtUp && watcher != nullptr;
+    }
+};
 
 AddressBookWatcher::AddressBookWatcher(AddressBookSettings settings, std::chrono::milliseconds debounce,
                                        QObject* parent)
@@ -61,6 +108,9 @@ AddressBookWatcher::AddressBookWatcher(AddressBookSettings settings, std::chrono
         qCWarning(lcAddressBook) << "cannot watch the contacts folder:" << std::strerror(errno);
         return;
     }
+    queue_ = std::make_shared<Queue>();
+    queue_->watcher = this;
+    queue_->inotify = inotify_;
     notifier_ = new QSocketNotifier(inotify_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &AddressBookWatcher::readEvents);
     watchFolder(true);
@@ -70,14 +120,25 @@ AddressBookWatcher::AddressBookWatcher(const AddressBook& book, std::chrono::mil
                                        QObject* parent)
     : AddressBookWatcher(book.settings(), debounce, parent) {
     journal_ = book.journal();
+    if (queue_)
+        journal_->setCatchUp([queue = queue_] { return queue->catchUp(); });
     // Watching began before the journal was known: tell it now.
     if (complete_ && watchedIdentity_)
         journal_->watching(root_, *watchedIdentity_);
 }
 
 AddressBookWatcher::~AddressBookWatcher() {
-    if (journal_)
+    if (journal_) {
+        journal_->setCatchUp({});
         journal_->stopped();
+    }
+    if (queue_) {
+        {
+            const std::lock_guard lock(queue_->mutex);
+            queue_->watcher = nullptr;
+        }
+        queue_->roundEnded.notify_all();
+    }
     delete notifier_;
     if (inotify_ >= 0)
         ::close(inotify_);
@@ -169,6 +230,20 @@ void AddressBookWatcher::collectionGone(const std::string& name) {
 }
 
 void AddressBookWatcher::readEvents() {
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->reading = true;
+    }
+    // Whatever way the round ends, a reading waiting for it learns so.
+    const auto ended = qScopeGuard([queue = queue_.get()] {
+        {
+            const std::lock_guard lock(queue->mutex);
+            queue->reading = false;
+            ++queue->rounds;
+        }
+        queue->roundEnded.notify_all();
+    });
+    bool overflowed = false;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(inotify_, buffer, sizeof buffer);
@@ -184,7 +259,9 @@ void AddressBookWatcher::readEvents() {
                 scheduleChange();
             };
             if (event->mask & IN_Q_OVERFLOW) {
-                lose();
+                // Events were dropped, a sub-folder's making among them maybe: once this round
+                // has read what is left, every watch is made again from a new listing.
+                overflowed = true;
                 continue;
             }
             const auto found = watches_.find(event->wd);
@@ -254,6 +331,13 @@ void AddressBookWatcher::readEvents() {
                 break;
             }
         }
+    }
+    if (overflowed) {
+        qCDebug(lcAddressBook) << "the watcher's queue overflowed: watching the folder anew";
+        watchFolder(true);
+        if (journal_)
+            journal_->lost();
+        scheduleChange();
     }
 }
 

@@ -22,7 +22,9 @@ namespace Platform {
 // creation, removal or replacement is seen. A card file written, made, removed, moved in or out
 // or changed in its attributes is a change; a burst of them (a sync tool writing hundreds of
 // files) gives one `changed`, after `debounce` without further change, on the thread the watcher
-// lives on. Which files changed goes at once to the book's journal, for its next reading.
+// lives on. Which files changed goes at once to the book's journal, for its next reading; a
+// reading on another thread first waits until the watcher has read the events already queued, so
+// a change made just before it is never missed.
 class AddressBookWatcher : public QObject {
     Q_OBJECT
 
@@ -47,6 +49,8 @@ signals:
     void changed();
 
 private:
+    struct Queue;
+
     // What a watch is on: the folder's parent, the folder, or one of its sub-folders.
     struct Watched {
         enum class Kind { parent, folder, collection } kind;
@@ -70,6 +74,8 @@ private:
     std::string folderName_;
     int inotify_ = -1;
     QSocketNotifier* notifier_ = nullptr;
+    // Shared with the journal's readings, which may outlive the watcher.
+    std::shared_ptr<Queue> queue_;
     std::map<int, Watched> watches_;
     // The device and inode of the folder watched, none while it is missing.
     std::optional<AddressBookJournal::FolderIdentity> watchedIdentity_;

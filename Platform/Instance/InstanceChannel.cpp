@@ -141,9 +141,12 @@ void InstanceChannel::deliver() {
     if (!handler_)
         return;
     while (!waiting_.empty()) {
-        auto [request, raw] = waiting_.front();
+        auto [request, socket] = waiting_.front();
         waiting_.erase(waiting_.begin());
-        const QPointer<QLocalSocket> socket(raw);
+        if (!socket || socket->state() != QLocalSocket::ConnectedState) {
+            qCInfo(lcChannel) << "a second start gave up before its request was handled";
+            continue;
+        }
         // A copy: the handler may replace itself.
         const auto handler = handler_;
         handler(request);

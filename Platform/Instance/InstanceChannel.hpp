@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -56,12 +57,14 @@ public:
     bool isListening() const;
     const QString& path() const { return path_; }
 
-    // Runs for each request in turn; requests that come before it is set wait for it.
+    // Runs for each request in turn; requests that come before it is set wait for it, unless their
+    // sender stops waiting first.
     void setHandler(std::function<void(const Request&)> handler);
 
     // Sends `request` to the copy listening at `path` and waits for its answer, `bound` at most in
     // all. A copy that is still starting has not made its socket yet, so a missing or refusing
-    // socket is tried again within the bound. Needs no event loop.
+    // socket, or one whose queue of connections is full, is tried again within the bound. Needs no
+    // event loop.
     static Sent send(const QString& path, const Request& request, std::chrono::milliseconds bound);
 
     // The token as it may travel: kept when it is printable ASCII and not too long, else empty.
@@ -75,8 +78,9 @@ private:
     QString path_;
     std::unique_ptr<QLocalServer> server_;
     std::function<void(const Request&)> handler_;
-    // Read requests waiting for the handler, with the connection that awaits the answer.
-    std::vector<std::pair<Request, QLocalSocket*>> waiting_;
+    // Read requests waiting for the handler, with the connection that awaits the answer. A sender
+    // that gives up first closes it, and the connection goes: its request is then dropped.
+    std::vector<std::pair<Request, QPointer<QLocalSocket>>> waiting_;
 };
 
 } // namespace Platform

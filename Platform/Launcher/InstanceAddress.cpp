@@ -13,11 +13,6 @@ std::string environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-bool isFolder(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // The temporary folder as Qt names it: $TMPDIR when set, without a trailing slash, else /tmp.
 std::string temporaryFolder() {
     std::string folder = environment("TMPDIR");
@@ -41,20 +36,26 @@ std::string InstanceAddress::fileSafe(const std::string& display) {
 InstanceAddress InstanceAddress::of(const std::string& name, const std::string& display) {
     InstanceAddress address;
     const std::string runtime = environment("XDG_RUNTIME_DIR");
-    address.folder = isFolder(runtime) ? runtime : temporaryFolder() + '/' + name + '-' + std::to_string(::getuid());
+    struct stat status {};
+    const bool hasRuntime = !runtime.empty() && ::stat(runtime.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (hasRuntime && status.st_uid == ::getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        address.folder = runtime;
+    } else {
+        // The user id keeps users apart in a shared folder: the temporary one, or a runtime
+        // folder that others may write to. Only a folder of the user's own there is trusted.
+        address.folder = (hasRuntime ? runtime : temporaryFolder()) + '/' + name + '-' + std::to_string(::getuid());
+        if (::lstat(address.folder.c_str(), &status) != 0)
+            address.problem = address.folder + " is not there";
+        else if (!S_ISDIR(status.st_mode))
+            address.problem = address.folder + " is not a folder";
+        else if (status.st_uid != ::getuid())
+            address.problem = address.folder + " belongs to another user";
+        else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            address.problem = address.folder + " can be written by other users";
+    }
     const std::string base = name + '-' + (display.empty() ? std::string("nodisplay") : fileSafe(display));
     address.lockPath = address.folder + '/' + base + ".lock";
     address.socketPath = address.folder + '/' + base + ".socket";
-
-    struct stat status {};
-    if (::lstat(address.folder.c_str(), &status) != 0)
-        address.problem = address.folder + " is not there";
-    else if (!S_ISDIR(status.st_mode))
-        address.problem = address.folder + " is not a folder";
-    else if (status.st_uid != ::getuid())
-        address.problem = address.folder + " belongs to another user";
-    else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        address.problem = address.folder + " can be written by other users";
     return address;
 }
 

@@ -6,11 +6,13 @@ namespace Platform {
 
 // Where the running copy of a program keeps its single-instance lock and the socket a second start
 // reaches it through, worked out without Qt, as SingleInstanceLock does: $XDG_RUNTIME_DIR when it
-// is a folder, else the temporary folder's "<name>-<uid>"; the files are "<name>-<display>.lock"
-// and ".socket", the display made safe for a file name ("nodisplay" for none).
+// is a folder of the user's own that nobody else may write to, else "<name>-<uid>" in it (a runtime
+// folder open to others) or in the temporary folder; the files are "<name>-<display>.lock" and
+// ".socket", the display made safe for a file name ("nodisplay" for none).
 //
 // A second start trusts the address only in a folder of the user's own that nobody else may
-// write to: anywhere else another user could hold the lock or stand in for the running copy.
+// write to: anywhere else another user could hold the lock or stand in for the running copy. A
+// folder that is not there yet is not trusted either: the application makes it.
 struct InstanceAddress {
     std::string folder;
     std::string lockPath;

@@ -45,7 +45,7 @@ int connectWithin(const sockaddr_un& address, Clock::time_point deadline, std::s
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return fd;
     const int error = errno;
-    if (error == EINPROGRESS || error == EAGAIN) {
+    if (error == EINPROGRESS) {
         pollfd entry{fd, POLLOUT, 0};
         int soError = 0;
         socklen_t length = sizeof soError;
@@ -57,8 +57,9 @@ int connectWithin(const sockaddr_un& address, Clock::time_point deadline, std::s
         return -1;
     }
     ::close(fd);
-    // Not made yet, or left by a copy that ended: a copy that is starting makes it soon.
-    again = error == ENOENT || error == ECONNREFUSED;
+    // Not made yet, or left by a copy that ended: a copy that is starting makes it soon. EAGAIN:
+    // the listener's queue is full (no connection was made), and it takes more as it accepts.
+    again = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
     problem = errorText("cannot connect", error);
     return -1;
 }

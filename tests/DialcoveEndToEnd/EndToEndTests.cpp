@@ -1,4 +1,5 @@
 #include "Dialcove/Adapters/LocalRecentStorage.hpp"
+#include "Dialcove/Shell/DialcoveApp.hpp"
 #include "EndToEndFixture.hpp"
 #include "tests/support/QtPrinters.hpp"
 
@@ -240,14 +241,14 @@ TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
         QProcessEnvironment launched = environment();
         launched.insert("DESKTOP_STARTUP_ID", id);
         DialcoveRun second(launched);
-        EXPECT_EQ(second.exitWithin(10000), 0) << second.log().constData();
+        EXPECT_EQ(second.exitWithin(busyMachineMs), 0) << second.log().constData();
         EXPECT_EQ(second.process().readAllStandardOutput(), "Dialcove is already running\n");
-        EXPECT_TRUE(waitUntil([&] { return panel().has_value() == opens; }))
+        EXPECT_TRUE(waitLong([&] { return panel().has_value() == opens; }))
             << (opens ? "opened\n" : "closed\n") << windowList() << first.log().constData();
         if (opens) {
             EXPECT_EQ(client.textProperty(panel()->id, "_NET_STARTUP_ID"), id);
         }
-        EXPECT_TRUE(waitUntil([&] { return client.startupMessages().size() > before; }));
+        EXPECT_TRUE(waitLong([&] { return client.startupMessages().size() > before; }));
         QTest::qWait(300);
         const std::vector<QByteArray> all = client.startupMessages();
         EXPECT_EQ(std::vector(all.begin() + qsizetype(before), all.end()),
@@ -263,12 +264,14 @@ TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
     DialcoveRun third(environment(), atLogin);
     ASSERT_TRUE(third.waitUntilRunning()) << third.log().constData();
     DialcoveRun fourth(environment());
-    EXPECT_EQ(fourth.exitWithin(10000), 0) << fourth.log().constData();
-    EXPECT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << third.log().constData();
+    EXPECT_EQ(fourth.exitWithin(busyMachineMs), 0) << fourth.log().constData();
+    EXPECT_TRUE(waitLong([&] { return panel().has_value(); })) << windowList() << third.log().constData();
 }
 
 // A running copy that does not answer (stopped here) does not hold up a second start for long: it
-// says so and fails. Nothing opens later when the copy goes on.
+// waits its bound, says so and fails. Nothing opens later when the copy goes on. The time is the
+// second start's own from its launch, so a busy machine's slow start of the sanitized build is
+// allowed for above the bound.
 TEST_F(EndToEnd, ASecondStartThatIsNotAnsweredFailsWithinItsBound) {
     DialcoveRun first(environment(), atLogin);
     ASSERT_TRUE(first.waitUntilRunning()) << first.log().constData();
@@ -277,16 +280,20 @@ TEST_F(EndToEnd, ASecondStartThatIsNotAnsweredFailsWithinItsBound) {
     QElapsedTimer clock;
     clock.start();
     DialcoveRun second(environment());
-    const std::optional<int> status = second.exitWithin(15000);
+    const qint64 bound = Dialcove::DialcoveApp::secondStartBound.count();
+    const std::optional<int> status = second.exitWithin(int(bound) + 2 * busyMachineMs);
     const qint64 took = clock.elapsed();
     ::kill(pid_t(first.process().processId()), SIGCONT);
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(*status, 0);
-    EXPECT_LT(took, 10000) << "a short bound";
+    EXPECT_GE(took, bound) << "it waits its bound";
+    EXPECT_LT(took, bound + busyMachineMs) << "a short bound";
     EXPECT_TRUE(second.log().contains("Dialcove is already running but does not answer")) << second.log().constData();
     EXPECT_TRUE(second.process().readAllStandardOutput().isEmpty());
-    QTest::qWait(1500);
-    EXPECT_FALSE(panel().has_value()) << "the request it gave up on is dropped\n" << windowList();
+    // The copy has gone on and handled what waited for it: its event loop answers a new start.
+    DialcoveRun third(environment());
+    EXPECT_EQ(third.exitWithin(busyMachineMs), 0) << third.log().constData();
+    EXPECT_TRUE(waitLong([&] { return panel().has_value(); })) << "one toggle, not two\n" << windowList();
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
 

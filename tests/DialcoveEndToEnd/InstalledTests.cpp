@@ -82,7 +82,8 @@ protected:
     // Clicks the `index`th of the open menu's three entries.
     bool clickMenuEntry(int index) {
         const QRect frame = menu()->frame;
-        const int y = frame.top() + frame.height() * (2 * index + 1) / 6;
+        constexpr int entries = 4; // Search Contacts, Preferences, Getting Started, Quit
+        const int y = frame.top() + frame.height() * (2 * index + 1) / (2 * entries);
         return xdotool({"mousemove", QString::number(frame.center().x()), QString::number(y), "click", "1"});
     }
 
@@ -136,12 +137,12 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     // The symbol is drawn on the tray's background, once the icon has painted.
     EXPECT_TRUE(waitLong([&] { return coloursOf(trayIcon).size() >= 2; }));
 
-    // A right click opens the menu, not the panel; its first entry opens the preferences.
+    // A right click opens the menu, not the panel; its second entry opens the preferences.
     ASSERT_TRUE(rightClickOn(trayIcon));
     ASSERT_TRUE(waitUntil([&] { return menu().has_value(); })) << windowList();
     QTest::qWait(200);
     EXPECT_FALSE(panel().has_value());
-    ASSERT_TRUE(clickMenuEntry(0));
+    ASSERT_TRUE(clickMenuEntry(1));
     ASSERT_TRUE(waitUntil([&] { return otherWindow().has_value(); })) << windowList();
     EXPECT_EQ(otherWindow()->frame.width(), 560) << "the preferences window";
 
@@ -167,7 +168,7 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     ASSERT_TRUE(waitUntil([&] { return menu().has_value(); })) << windowList();
     QTest::qWait(200);
     const std::string shown = windowList();
-    ASSERT_TRUE(clickMenuEntry(2));
+    ASSERT_TRUE(clickMenuEntry(3));
     EXPECT_EQ(run.exitWithin(10000), 0) << shown << run.log().constData();
 }
 
@@ -226,16 +227,17 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
     QStringList labels;
     for (const MenuNode& entry : menu.children)
         labels << entry.label;
-    ASSERT_EQ(labels, (QStringList{"Preferences", "Getting Started", "Quit"}));
+    ASSERT_EQ(labels, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
 
-    // The host's left click toggles the panel; the menu's second entry opens the welcome window.
+    // The host's left click toggles the panel; the menu's Getting Started opens the welcome window
+    // and its Quit ends the program.
     call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {0, 0});
     ASSERT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << run.log().constData();
     call(menuPath, "com.canonical.dbusmenu", "Event",
-         {menu.children[1].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
+         {menu.children[2].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
     EXPECT_TRUE(waitUntil([&] { return !panel() && otherWindow().has_value(); })) << windowList();
     call(menuPath, "com.canonical.dbusmenu", "Event",
-         {menu.children[2].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
+         {menu.children[3].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
     EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
 }
 

@@ -8,6 +8,7 @@
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"
+#include "DialcoveCore/PreferenceValue.hpp"
 #include "LiveRuntimeEnding.hpp"
 #include "MurvelUI/Cards/NoticeCard.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
@@ -33,6 +34,7 @@
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDBusMessage>
@@ -99,7 +101,7 @@ protected:
     ~LiveRuntimeTest() override { end(); }
 
     LiveRuntime::Windows windows() {
-        return {[this](Dialcove::ContactSettings&) {
+        return {[this](Dialcove::ContactsPanel&) {
                     ++hooks.preferences;
                     hooks.phases.push_back(runtime->panel().session().phase());
                 },
@@ -379,7 +381,8 @@ TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMake
 TEST_F(LiveRuntimeTest, WakingFromSleepRefreshesTwiceAndGoingToSleepNothing) {
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
-    build(ContactPermission::allowed, true, {.wakeBus = bus.connect(), .sessionBus = QDBusConnection(QStringLiteral("no bus"))});
+    build(ContactPermission::allowed, true,
+          {.wakeBus = bus.connect(), .sessionBus = QDBusConnection(QStringLiteral("no bus"))});
     start();
     EXPECT_TRUE(runtime->isWatchingWake());
 
@@ -533,7 +536,7 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << action->text();
-    ASSERT_EQ(titles, (QStringList{"Preferences", "Getting Started", "Quit"}));
+    ASSERT_EQ(titles, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
 
     openThrough([&] { runtime->togglePanel(false); });
     MurvelUI::PanelFooter* footer = runtime->searchPanel()->view()->chrome()->footer();
@@ -543,8 +546,8 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
         int index;
         MurvelUI::PanelFooterButton* button;
         int WindowHooks::*count;
-    } entries[] = {{0, footer->preferencesButton(), &WindowHooks::preferences},
-                   {1, footer->guideButton(), &WindowHooks::welcomes}};
+    } entries[] = {{1, footer->preferencesButton(), &WindowHooks::preferences},
+                   {2, footer->guideButton(), &WindowHooks::welcomes}};
     for (const auto& entry : entries) {
         SCOPED_TRACE(titles[entry.index].toStdString());
         hooks.phases.clear();
@@ -571,7 +574,7 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     };
     HidingWindow first;
     HidingWindow second;
-    const std::function<void()> quits[] = {[&] { menu->actions()[2]->trigger(); },
+    const std::function<void()> quits[] = {[&] { menu->actions()[3]->trigger(); },
                                            [&] { footer->quitButton()->click(); }};
     for (const auto& quit : quits) {
         first.show();
@@ -582,19 +585,71 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     }
 }
 
+// Where a tray opens the menu on a left click, the menu's first entry is the way to the panel: it
+// opens it (and leaves an open one be), and shows the combination that opens it now.
+TEST_F(LiveRuntimeTest, TheTrayMenuOpensTheSearchFirstAndShowsItsShortcut) {
+    build();
+    start();
+    QAction* search = runtime->statusItem()->menu()->actions().value(0);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), "Search Contacts");
+    EXPECT_TRUE(search->isShortcutVisibleInContextMenu());
+
+    openThrough([&] { search->trigger(); });
+    ASSERT_TRUE(waitUntil([&] { return runtime->searchPanel()->isVisible(); }));
+    search->trigger();
+    TestSupport::drainEvents();
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::list) << "an open panel stays open";
+    EXPECT_TRUE(runtime->searchPanel()->isVisible());
+
+    const DialcoveCore::Shortcut controlShiftF5 = *DialcoveCore::Shortcut::make(
+        96, {DialcoveCore::ShortcutModifiers::control, DialcoveCore::ShortcutModifiers::shift}, "F5");
+    const struct {
+        const char* name;
+        DialcoveCore::PreferenceValue change;
+        QKeySequence shown;
+    } cases[] = {
+        {"the default", DialcoveCore::PreferenceValue::shortcut(DialcoveCore::Shortcut::defaultShortcut()),
+         QKeySequence(QStringLiteral("Ctrl+Alt+K"))},
+        {"a recorded one", DialcoveCore::PreferenceValue::shortcut(controlShiftF5),
+         QKeySequence(QStringLiteral("Ctrl+Shift+F5"))},
+        {"none while off", DialcoveCore::PreferenceValue::enabled(false), QKeySequence()},
+        {"back on", DialcoveCore::PreferenceValue::enabled(true),
+         QKeySequence(QStringLiteral("Ctrl+Shift+F5"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime->panel().settings().update(c.change);
+        EXPECT_TRUE(waitUntil([&] { return search->shortcut() == c.shown; }))
+            << search->shortcut().toString().toStdString();
+    }
+}
+
+// From the list and from an open contact alike: the card's labelled fields, built before they
+// join the panel, must not leave the panel window a second binding of the key.
 TEST_F(LiveRuntimeTest, ControlCommaClosesThePanelThenOpensThePreferences) {
     build();
     Dialcove::SettingsCommand command([this] { runtime->openPreferences(); });
     start();
-    openThrough([&] { runtime->togglePanel(false); });
-    ASSERT_TRUE(waitUntil([&] {
-        return runtime->searchPanel() && runtime->searchPanel()->view()->listSection()->field()->hasFocus();
-    }));
+    for (const bool contactOpen : {false, true}) {
+        SCOPED_TRACE(contactOpen ? "a contact open" : "the list");
+        hooks.phases.clear();
+        const int before = hooks.preferences;
+        openThrough([&] { runtime->togglePanel(false); });
+        ASSERT_TRUE(waitUntil([&] {
+            return runtime->searchPanel() &&
+                   runtime->searchPanel()->view()->listSection()->field()->hasFocus();
+        }));
+        if (contactOpen) {
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            ASSERT_TRUE(waitUntil([&] { return runtime->panel().session().phase() == PanelPhase::detail; }));
+        }
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+comma"}));
-    ASSERT_TRUE(waitUntil([&] { return hooks.preferences == 1; }));
-    EXPECT_EQ(hooks.phases, std::vector{PanelPhase::closed});
-    EXPECT_FALSE(runtime->searchPanel()->isVisible());
+        ASSERT_TRUE(xdotool({"key", "ctrl+comma"}));
+        ASSERT_TRUE(waitUntil([&] { return hooks.preferences == before + 1; }));
+        EXPECT_EQ(hooks.phases, std::vector{PanelPhase::closed});
+        EXPECT_FALSE(runtime->searchPanel()->isVisible());
+    }
 }
 
 TEST(DialcoveApplication, ClosingTheLastWindowDoesNotQuit) {
@@ -625,7 +680,8 @@ TEST_F(LiveRuntimeTest, ARewrittenCardReachesTheOpenContact) {
     book.setConsent(Platform::AddressBookSettings::Consent::given);
     defaults->setBool(LiveRuntime::hasSeenWelcomeKey, true);
     runtime = std::make_unique<LiveRuntime>(defaults, windows(),
-                                            LiveRuntime::Options{QDBusConnection(QStringLiteral("no bus")), QDBusConnection(QStringLiteral("no bus"))});
+                                            LiveRuntime::Options{QDBusConnection(QStringLiteral("no bus")),
+                                                                 QDBusConnection(QStringLiteral("no bus"))});
     runtime->start();
     Dialcove::ContactsPanel& panel = runtime->panel();
     panel.open();
@@ -689,7 +745,8 @@ TEST_F(LiveRuntimeTest, ThePanelGetsTheKeyboardBackWhenTheAccessWindowItOpenedCl
         QWidget* dialog = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if ((qobject_cast<Platform::ConsentDialog*>(top) || qobject_cast<Platform::AccessDialog*>(top)) &&
+                if ((qobject_cast<Platform::ConsentDialog*>(top) ||
+                     qobject_cast<Platform::AccessDialog*>(top)) &&
                     top->isVisible())
                     dialog = top;
             return dialog != nullptr;

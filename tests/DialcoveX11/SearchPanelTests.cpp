@@ -79,6 +79,12 @@ protected:
                std::abs(pixel.blue() - brand.blue()) <= 2;
     }
 
+    struct WindowCounts {
+        int preferences;
+        int quits;
+    };
+    WindowCounts counts() const { return {w.buttonPresses, w.quits}; }
+
     X11TestClient client;
     // The key caps read the Linux names, as in the app; the view reads them as it is built.
     const bool linuxStrings = (Dialcove::LinuxStrings::install(), true);
@@ -114,6 +120,31 @@ TEST_F(SearchPanelWindow, TakesTheKeysFromTheFocusedWindowAndGivesThemBackOnEsca
     EXPECT_TRUE(waitUntil([&] { return !w.window.isVisible() && focus.currentFocus() == other; }));
     EXPECT_EQ(w.graph.session().phase(), PanelPhase::closed);
     EXPECT_EQ(w.graph.closes, 1);
+}
+
+// The window's own keys (Ctrl+, for the preferences, Ctrl+Q to quit) work the same from the list
+// and from an open contact, whose card leaves no control with the keyboard.
+TEST_F(SearchPanelWindow, TheWindowKeysWorkInTheListAndInAnOpenContact) {
+    const struct {
+        const char* name;
+        const char* keys;
+        int WindowCounts::*count;
+    } cases[] = {{"Ctrl+, in the list", "", &WindowCounts::preferences},
+                 {"Ctrl+, in a contact", "Return", &WindowCounts::preferences},
+                 {"Ctrl+Q in a contact", "Return", &WindowCounts::quits}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showAndList();
+        if (*c.keys) {
+            ASSERT_TRUE(xdotool({"key", c.keys}));
+            ASSERT_TRUE(waitUntil([&] { return w.graph.session().phase() == PanelPhase::detail; }));
+        }
+        const WindowCounts before = counts();
+        ASSERT_TRUE(xdotool({"key", c.count == &WindowCounts::quits ? "ctrl+q" : "ctrl+comma"}));
+        EXPECT_TRUE(waitUntil([&] { return counts().*c.count == before.*c.count + 1; }));
+        w.graph.panel->close();
+        ASSERT_TRUE(waitUntil([&] { return !w.window.isVisible(); }));
+    }
 }
 
 // Keyboard focus shows in the panel once the keyboard was used: after Tab the focused control

@@ -97,6 +97,29 @@ TEST(PreferencesRow, StacksLabelAndControlFromTheFirstAccessibilitySize) {
     }
 }
 
+// A control its owner hides (no key to show) leaves the label the row's width, and comes back.
+TEST(PreferencesRow, AHiddenControlLeavesTheLabelTheWholeWidth) {
+    const QString note = QStringLiteral("GNOME sets global shortcuts in its own settings: add a custom shortcut "
+                                        "that runs dialcove in Settings, Keyboard, Keyboard Shortcuts.");
+    for (const MurvelTypeSize size : {MurvelTypeSize::large, MurvelTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        PreferencesRow row(QStringLiteral("Search shortcut"), note, false, fixedControl(120, 30));
+        MurvelEnvironment::of(&row)->setTypeSize(size);
+        layOut(row, 496);
+        const int withControl = row.height();
+        row.control()->hide();
+        layOut(row, 496);
+        EXPECT_EQ(rectIn(row.labelBlock(), &row).width(), 496);
+        EXPECT_EQ(row.height(), rectIn(row.labelBlock(), &row).height() + 16);
+        if (size == MurvelTypeSize::accessibility5) {
+            EXPECT_LT(row.height(), withControl) << "no room kept under the label";
+        }
+        row.control()->show();
+        layOut(row, 496);
+        EXPECT_EQ(row.height(), withControl);
+    }
+}
+
 TEST(PreferencesRow, ANamedControlReadsTheNoteAsItsHint) {
     PreferencesRow named(QStringLiteral("Country code"), QStringLiteral("For numbers saved without +."), true,
                          new MurvelButton(QStringLiteral("Germany (+49)")));

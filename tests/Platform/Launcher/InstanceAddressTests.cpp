@@ -29,34 +29,48 @@ TEST(InstanceAddress, IsWhereTheApplicationsLockIsAndTrustsOnlyAPrivateFolder) {
     const QByteArray temporary = QFile::encodeName(scratch.path() + "/tmp");
     ::mkdir(runtime.constData(), 0700);
     ::mkdir(temporary.constData(), 01777);
-    const QByteArray shared = temporary + "/dialcove-" + QByteArray::number(::getuid());
+    const QByteArray uid = QByteArray::number(::getuid());
+    const QByteArray shared = temporary + "/dialcove-" + uid;
     ::mkdir(shared.constData(), 0700);
+    // The runtime folder's own shared folder, for when others may write to the runtime folder.
+    const QByteArray inner = runtime + "/dialcove-" + uid;
 
     const struct Case {
         const char* name;
         std::optional<QByteArray> runtime;
         std::optional<QByteArray> temporary;
-        mode_t mode;
+        mode_t runtimeMode;
+        bool inner;
+        mode_t sharedMode;
         bool trusted;
     } cases[] = {
-        {"a runtime folder", runtime, temporary, 0700, true},
-        {"a runtime folder others may write to", runtime, temporary, 0777, false},
-        {"a runtime folder that is not there", runtime + "/gone", temporary + "/", 0700, true},
-        {"no runtime folder", std::nullopt, temporary, 0700, true},
-        {"no runtime folder, a shared folder others may write to", std::nullopt, temporary, 0770, false},
+        {"a runtime folder", runtime, temporary, 0700, false, 0700, true},
+        {"a runtime folder others may write to", runtime, temporary, 0777, true, 0700, true},
+        {"a runtime folder others may write to, with no folder of the user's in it", runtime, temporary, 0777,
+         false, 0700, false},
+        {"a runtime folder that is not there", runtime + "/gone", temporary + "/", 0700, false, 0700, true},
+        {"no runtime folder", std::nullopt, temporary, 0700, false, 0700, true},
+        {"no runtime folder, a shared folder others may write to", std::nullopt, temporary, 0700, false, 0770,
+         false},
     };
     for (const Case& c : cases) {
+        ::chmod(runtime.constData(), c.runtimeMode);
+        if (c.inner)
+            ::mkdir(inner.constData(), 0700);
+        else
+            ::rmdir(inner.constData());
+        ::chmod(shared.constData(), c.sharedMode);
+        setVariable("XDG_RUNTIME_DIR", c.runtime);
+        setVariable("TMPDIR", c.temporary);
         for (const char* display : {":0", "", "host:1.0", "a/b c", "\xc3\xa9:0"}) {
             SCOPED_TRACE(std::string(c.name) + ", display '" + display + "'");
-            setVariable("XDG_RUNTIME_DIR", c.runtime);
-            setVariable("TMPDIR", c.temporary);
-            ::chmod(runtime.constData(), c.mode);
-            ::chmod(shared.constData(), c.mode);
             const Platform::InstanceAddress address = Platform::InstanceAddress::of("dialcove", display);
             EXPECT_EQ(address.isTrusted(), c.trusted) << address.problem;
-            const Platform::SingleInstanceLock lock(QStringLiteral("dialcove"), QString::fromUtf8(display));
             if (!c.trusted)
                 continue;
+            // The application's lock, made only once the launcher trusts its folder (it makes a
+            // missing one, which the launcher leaves to it).
+            const Platform::SingleInstanceLock lock(QStringLiteral("dialcove"), QString::fromUtf8(display));
             // A display name of letters beyond ASCII may name another file; the launcher then
             // finds no copy there and hands the start to the application, which finds its own.
             if (QByteArray(display).contains('\xc3'))
