@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <optional>
-#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,32 +22,29 @@ namespace {
 Q_LOGGING_CATEGORY(lcChannel, "works.murvel.dialcove.instance")
 
 // The request and the answer as the launcher's side of the channel speaks them.
-constexpr const char* toggleRequest = SecondStartRequest::toggle.data();
 constexpr const char* answer = SecondStartRequest::answer.data();
 
-// Milliseconds on the machine's monotonic clock, the same in every process.
-qint64 monotonicNow() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+QLatin1String keyOf(std::string_view key) {
+    return QLatin1String(key.data(), qsizetype(key.size()));
 }
 
 std::optional<InstanceChannel::Request> decode(const QByteArray& line) {
+    using Wire = SecondStartRequest;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
-    if (object.value(QStringLiteral("request")).toString() != QLatin1String(toggleRequest))
+    if (object.value(keyOf(Wire::requestKey)).toString() != keyOf(Wire::toggle))
         return std::nullopt;
-    if (object.value(QStringLiteral("until")).toDouble() < double(monotonicNow())) {
+    if (object.value(keyOf(Wire::untilKey)).toDouble() < double(Wire::monotonicNow())) {
         qCInfo(lcChannel) << "a second start's request came after it gave up";
         return std::nullopt;
     }
-    const auto token = [&object](const char* key) {
-        return InstanceChannel::acceptedToken(object.value(QLatin1String(key)).toString().toUtf8());
+    const auto token = [&object](std::string_view key) {
+        return InstanceChannel::acceptedToken(object.value(keyOf(key)).toString().toUtf8());
     };
-    return InstanceChannel::Request{token("activationToken"), token("startupId")};
+    return InstanceChannel::Request{token(Wire::activationTokenKey), token(Wire::startupIdKey)};
 }
 
 // The peer runs as this user: the folder is private already, this holds if it ever is not.
