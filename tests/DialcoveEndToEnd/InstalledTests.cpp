@@ -236,7 +236,8 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
         labels << entry.label;
     ASSERT_EQ(labels, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
 
-    // The host's left click toggles the panel; the menu's third entry opens the welcome window.
+    // The host's left click toggles the panel; the menu's Getting Started opens the welcome window
+    // and its Quit ends the program.
     call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {0, 0});
     ASSERT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << run.log().constData();
     call(menuPath, "com.canonical.dbusmenu", "Event",
