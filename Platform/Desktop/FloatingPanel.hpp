@@ -62,6 +62,12 @@ public:
     // Shown and holding the keyboard focus.
     bool hasKeyboard() const;
 
+    // While `hold`, every key of the display comes to the panel, also a combination another
+    // program has grabbed for itself (as a shortcut being recorded must); hiding the panel lets go.
+    // False when the display refused it: another program holds the whole keyboard.
+    bool holdKeyboard(bool hold);
+    bool isHoldingKeyboard() const { return holdingKeyboard_; }
+
     // Called for every key press in the panel before the focused control; true consumes the key.
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
 
@@ -108,6 +114,7 @@ private:
     bool translucent_ = false;
     bool masked_ = false;
     bool composing_ = false;
+    bool holdingKeyboard_ = false;
 };
 
 } // namespace Platform
