@@ -88,6 +88,21 @@ QFuture<void> ContactsWorker::end(const SessionID& session) {
     return thread_.call([this, session] { runEnd(session); });
 }
 
+QFuture<bool> ContactsWorker::isCurrent(const SessionID& session, const CancellationToken& cancellation) {
+    return thread_.call([this, session, cancellation] {
+        if (cancellation.isCancelled() || !isActive(session) || !session_)
+            return false;
+        try {
+            const std::shared_ptr<const ContactBook> book =
+                read_([&cancellation] { return cancellation.isCancelled(); });
+            return book && book == session_->book;
+        } catch (const std::exception& error) {
+            qCDebug(lcWorker) << "contacts not read again:" << error.what();
+            return false;
+        }
+    });
+}
+
 QFuture<void> ContactsWorker::warmUp() {
     return thread_.call([this] {
         try {

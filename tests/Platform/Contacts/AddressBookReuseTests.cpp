@@ -7,12 +7,16 @@
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Contacts/CardFile.hpp"
 #include "Platform/VCard/VCardConversion.hpp"
+#include "WatcherOnItsThread.hpp"
+#include "tests/support/EventLoop.hpp"
 #include "tests/support/LogCapture.hpp"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThread>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
@@ -76,12 +80,15 @@ std::vector<std::string> queriesFor(const std::vector<Contact>& contacts, unsign
 }
 
 // The index a worker keeps over a book: built once, then mended by each book that says how it
-// differs from the last, as the contacts worker does; false when it had to be built anew.
+// differs from the last, as the contacts worker does; false when it had to be built anew (the
+// same book again needs nothing).
 struct FollowedIndex {
     std::shared_ptr<const AddressBookSnapshot> book;
     DialcoveCore::SearchIndex index;
 
     bool follow(std::shared_ptr<const AddressBookSnapshot> next) {
+        if (next == book)
+            return true;
         const DialcoveCore::BookChange* change = book ? next->changeSince(*book) : nullptr;
         const bool mended = change && index.update(*next, *change);
         if (!mended)
@@ -105,14 +112,26 @@ protected:
     QString path(const QString& relative) const { return QDir(folder_).filePath(relative); }
     QByteArray encoded(const QString& relative) const { return QFile::encodeName(path(relative)); }
 
-    // Two collections, a card without a UID, a card that repeats another's UID, and a crowd of
-    // like-named cards, one file each, whose ties the order and the index must break alike.
+    // Beside the folder: what its linked cards are linked to.
+    QString outside(const QString& relative) const { return QDir(folder_ + "-outside").filePath(relative); }
+
+    // Two collections, a card without a UID and a card that repeats another's UID; a card that is
+    // a symbolic link to a file outside the folder, and one that is a second name of such a file;
+    // a crowd of like-named cards, one file each, whose ties the order and the index must break
+    // alike.
     void writeBook() const {
         write("a.vcf", card("UID:a\r\nFN:Ana Lima\r\nN:Lima;Ana;;;\r\nTEL:+1 555 0100\r\n"));
         write("b.vcf", card("FN:Bruno Reis\r\nN:Reis;Bruno;;;\r\n"));
         write("work/c.vcf", card("UID:c\r\nFN:Carla Dias\r\nEMAIL:carla@example.com\r\n"));
         write("work/dup.vcf", card("UID:a\r\nFN:Second Ana\r\n"));
         write("home/d.vcf", card("FN:Dora Melo\r\n") + card("UID:e\r\nFN:Eva Nunes\r\n"));
+        ASSERT_TRUE(QDir().mkpath(outside("")));
+        writeOutside("l.vcf", card("UID:l\r\nFN:Lia Link\r\n"));
+        writeOutside("h.vcf", card("UID:h\r\nFN:Hugo Hard\r\n"));
+        ASSERT_EQ(::symlink(QFile::encodeName(outside("l.vcf")).constData(), encoded("l.vcf").constData()),
+                  0);
+        ASSERT_EQ(::link(QFile::encodeName(outside("h.vcf")).constData(), encoded("work/h.vcf").constData()),
+                  0);
         for (int n = 0; n < kCrowd; ++n)
             write(crowdFile(n), crowdCard(n, ""));
     }
@@ -127,112 +146,196 @@ protected:
                     (n % 3 == 0 ? "Lima Ltd" : "Reis & Co") + "\r\nEMAIL:p" + QByteArray::number(n) +
                     "@lima.example\r\nTEL:+1 555 01" + QByteArray::number(10 + n) + "\r\n");
     }
+
+    // Rewrites a file in place (the same inode), keeping its modification time.
+    static void rewriteKeepingTime(const QString& file, const QByteArray& bytes) {
+        const QByteArray name = QFile::encodeName(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    }
+
+private:
+    void writeOutside(const QString& relative, const QByteArray& bytes) const {
+        QFile file(outside(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
 };
 
 // Each change, on a book read once before it, both as a reading lists the folder and as the
-// watcher's journal names the files (the way the app reads). The book made from the last one (and
-// the index mended with it) must equal a fresh reading, contacts, identifier lookup and the
-// index's answers to a few hundred queries alike; `mended` says whether the change is one that
-// is taken card by card.
+// watcher's journal names the files (the way the app reads), and read the moment it is made.
+// The books are written, then left to age past the file systems' clock reach before they are
+// first read, so that the readings trust what they read and only the change tells them otherwise.
+// The book made from the last one (and the index mended with it, as the worker mends its own) must
+// equal a fresh reading: contacts, identifier lookup and the index's answers to a few hundred
+// queries alike; `mended` says whether the change is one that is taken card by card.
 TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange) {
     struct Change {
         const char* name;
-        bool mended;
         std::function<void()> apply;
+        // Nothing in the folder changes: no watcher can tell, only the file's times.
+        bool silent = false;
+        bool mended = true;
     };
+    int openDescriptor = -1; // a card being written, left open
+    const auto closeOpen = [&] {
+        if (openDescriptor >= 0)
+            ::close(openDescriptor);
+        openDescriptor = -1;
+    };
+    const auto closing = qScopeGuard(closeOpen);
     const std::vector<Change> changes{
-        {"added", true, [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
-        {"edited", true,
+        {"added", [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
+        {"edited",
          [&] { write("work/c.vcf", card("UID:c\r\nFN:Carla Lima Dias\r\nEMAIL:carla@lima.example\r\n")); }},
-        {"edited so it sorts elsewhere", true, [&] { write(crowdFile(7), card("UID:crowd-7\r\nFN:Zeca Abreu\r\n")); }},
-        {"edited to hold no card", true, [&] { write(crowdFile(8), "BEGIN:VCARD\r\nnot a card\r\n"); }},
-        {"edited to hold two more cards", true,
+        {"edited so it sorts elsewhere", [&] { write(crowdFile(7), card("UID:crowd-7\r\nFN:Zeca Abreu\r\n")); }},
+        {"edited to hold no card", [&] { write(crowdFile(8), "BEGIN:VCARD\r\nnot a card\r\n"); }},
+        {"edited to hold two more cards",
          [&] {
              write(crowdFile(9), crowdCard(9, " Jr") + card("UID:g1\r\nFN:Lia Lima\r\n") +
                                      card("UID:g2\r\nFN:Ana Limas\r\n"));
          }},
-        {"many edited at once", true,
+        {"many edited at once",
          [&] {
              for (int n = 0; n < kCrowd; n += 3)
                  write(crowdFile(n), crowdCard(n, " Novo"));
          }},
-        {"edited with the same size and modification time", false,
+        {"edited with the same size and modification time",
          [&] {
-             struct stat before {};
-             ASSERT_EQ(::stat(encoded("a.vcf").constData(), &before), 0);
-             write("a.vcf", card("UID:a\r\nFN:Ana Lins\r\nN:Lins;Ana;;;\r\nTEL:+1 555 0199\r\n"));
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, encoded("a.vcf").constData(), times, 0), 0);
-         }},
-        {"deleted, so the repeated UID wins", false, [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }},
-        {"added with a UID the book has", false, [&] { write("0.vcf", card("UID:c\r\nFN:Carla First\r\n")); }},
-        {"added with one UID twice", false,
-         [&] { write("work/h.vcf", card("UID:h\r\nFN:Hugo Lima\r\n") + card("UID:h\r\nFN:Hugo Reis\r\n")); }},
-        {"renamed", true, [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
-        {"moved between sub-folders", true,
+             rewriteKeepingTime(path("a.vcf"),
+                                card("UID:a\r\nFN:Ana Lins\r\nN:Lins;Ana;;;\r\nTEL:+1 555 0199\r\n"));
+         },
+         false, false},
+        {"deleted, so the repeated UID wins", [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }, false, false},
+        {"added with a UID the book has", [&] { write("0.vcf", card("UID:c\r\nFN:Carla First\r\n")); }, false,
+         false},
+        {"added with one UID twice",
+         [&] { write("work/i.vcf", card("UID:i\r\nFN:Ines Lima\r\n") + card("UID:i\r\nFN:Ines Reis\r\n")); },
+         false, false},
+        {"renamed", [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
+        {"moved between sub-folders",
          [&] { ASSERT_TRUE(QFile::rename(path("home/d.vcf"), path("work/d.vcf"))); }},
-        {"replaced by a folder", false,
+        {"replaced by a folder",
          [&] {
              ASSERT_TRUE(QFile::remove(path("a.vcf")));
              ASSERT_TRUE(QDir().mkpath(path("a.vcf")));
-         }},
-        {"replaced by a FIFO", true,
+         },
+         false, false},
+        {"replaced by a FIFO",
          [&] {
              ASSERT_TRUE(QFile::remove(path("b.vcf")));
              ASSERT_EQ(::mkfifo(encoded("b.vcf").constData(), 0600), 0);
          }},
-        {"sub-folder added", true, [&] { write("later/g.vcf", card("UID:g\r\nFN:Gil Rocha\r\n")); }},
-        {"sub-folder removed", true, [&] { ASSERT_TRUE(QDir(path("home")).removeRecursively()); }},
-        {"folder replaced", false,
+        {"sub-folder added", [&] { write("later/g.vcf", card("UID:g\r\nFN:Gil Rocha\r\n")); }},
+        {"sub-folder removed", [&] { ASSERT_TRUE(QDir(path("home")).removeRecursively()); }},
+        {"folder replaced",
          [&] {
              ASSERT_TRUE(QDir().rename(folder_, folder_ + "-old"));
              write("a.vcf", card("UID:z\r\nFN:Zoe Novo\r\n"));
+         },
+         false, false},
+        {"a symbolic link's target edited with the same size and modification time",
+         [&] { rewriteKeepingTime(outside("l.vcf"), card("UID:l\r\nFN:Lia Lynk\r\n")); }, true},
+        {"a card with a second name edited through that name",
+         [&] { rewriteKeepingTime(outside("h.vcf"), card("UID:h\r\nFN:Hugo Herd\r\n")); }, true},
+        {"shortened by path, never opened",
+         [&] {
+             const auto first = card("FN:Dora Melo\r\n").size();
+             ASSERT_EQ(::truncate(encoded("home/d.vcf").constData(), first), 0);
+         }},
+        {"written in place and not closed yet",
+         [&] {
+             openDescriptor = ::open(encoded("b.vcf").constData(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(openDescriptor, 0);
+             const QByteArray bytes = card("FN:Bruna Reis\r\nN:Reis;Bruna;;;\r\n");
+             ASSERT_EQ(::write(openDescriptor, bytes.constData(), bytes.size()), bytes.size());
          }},
     };
-    unsigned seed = 36;
-    for (const bool watched : {false, true}) {
+    // Listed: no watcher. Watched: read once the watcher told of the change. At once: read the
+    // moment the change is made, while the watcher on its own thread may not have read its event.
+    enum class Reading { listed, watched, atOnce };
+    struct Case {
+        const Change& change;
+        Reading reading;
+        QString folder;
+    };
+    std::vector<Case> cases;
+    for (const Reading reading : {Reading::listed, Reading::watched, Reading::atOnce})
         for (const Change& change : changes) {
-            SCOPED_TRACE(std::string(change.name) + (watched ? ", watched" : ", listed"));
-            QDir(folder_).removeRecursively();
-            QDir(folder_ + "-old").removeRecursively();
+            cases.push_back({change, reading, home_.filePath(QString("book%1").arg(cases.size()))});
+            folder_ = cases.back().folder;
             writeBook();
-            const AddressBook reused = book();
-            std::optional<AddressBookWatcher> watcher;
-            if (watched)
-                watcher.emplace(reused, 10ms);
-            const auto before = everyone(reused);
-            ASSERT_EQ(before.size(), 5u + kCrowd);
-            FollowedIndex followed;
-            followed.follow(reused.read([] { return false; }));
-
-            std::optional<QSignalSpy> spy;
-            if (watcher)
-                spy.emplace(&*watcher, &AddressBookWatcher::changed);
-            change.apply();
-            if (spy) {
-                ASSERT_TRUE(spy->wait(5000)) << "the watcher saw the change";
-                while (spy->wait(100)) {
-                }
-            }
-            const AddressBook freshBook = book();
-            const auto fresh = everyone(freshBook);
-            EXPECT_NE(names(fresh), names(before)) << "the change shows";
-            EXPECT_EQ(everyone(reused), fresh);
-            EXPECT_EQ(followed.follow(reused.read([] { return false; })), change.mended);
-            EXPECT_EQ(everyone(reused), fresh) << "and again, with nothing changed";
-            EXPECT_EQ(followed.book, reused.read([] { return false; })) << "the same book";
-
-            for (const Contact& contact : fresh) {
-                const auto position = followed.book->find(contact.id().rawValue);
-                ASSERT_TRUE(position) << contact.id().rawValue;
-                EXPECT_EQ(followed.book->contact(*position), contact);
-            }
-            EXPECT_FALSE(followed.book->find("no such uid"));
-            const DialcoveCore::SearchIndex freshIndex(*freshBook.read([] { return false; }));
-            ASSERT_EQ(followed.index.size(), freshIndex.size());
-            for (const std::string& query : queriesFor(fresh, ++seed, 300))
-                ASSERT_EQ(followed.index.search(query), freshIndex.search(query)) << "query " << query;
         }
+    // Past the coarsest clock's reach (two seconds), with a second to spare for rounding.
+    const std::time_t written = std::time(nullptr);
+    while (std::time(nullptr) < written + 3)
+        QThread::msleep(50);
+
+    unsigned seed = 36;
+    for (const Case& test : cases) {
+        const Change& change = test.change;
+        SCOPED_TRACE(std::string(change.name) + (test.reading == Reading::listed    ? ", listed"
+                                                 : test.reading == Reading::watched ? ", watched"
+                                                                                    : ", at once"));
+        folder_ = test.folder;
+        settings().setFolder(folder_);
+        const AddressBook reused = book();
+        std::optional<AddressBookWatcher> watcher;
+        std::optional<WatcherOnItsThread> threaded;
+        if (test.reading == Reading::watched)
+            watcher.emplace(reused, 10ms);
+        if (test.reading == Reading::atOnce)
+            threaded.emplace(reused, 10ms);
+        const auto before = everyone(reused);
+        ASSERT_EQ(before.size(), 7u + kCrowd);
+        FollowedIndex followed;
+        followed.follow(reused.read([] { return false; }));
+        bool mended = true;
+
+        std::optional<QSignalSpy> spy;
+        if (watcher)
+            spy.emplace(&*watcher, &AddressBookWatcher::changed);
+        change.apply();
+        if (threaded) {
+            const auto atOnce = everyone(reused);
+            mended = followed.follow(reused.read([] { return false; })) && mended;
+            EXPECT_EQ(atOnce, everyone(book())) << "an opening right after the change shows it";
+            if (!change.silent) {
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return threaded->changes() > 0; }))
+                    << "the watcher saw the change";
+            }
+        }
+        if (spy && !change.silent) {
+            EXPECT_TRUE(spy->wait(5000)) << "the watcher saw the change";
+            while (spy->wait(100)) {
+            }
+        }
+        const AddressBook freshBook = book();
+        const auto fresh = everyone(freshBook);
+        EXPECT_NE(names(fresh), names(before)) << "the change shows";
+        EXPECT_EQ(everyone(reused), fresh);
+        mended = followed.follow(reused.read([] { return false; })) && mended;
+        EXPECT_EQ(everyone(reused), fresh) << "and again, with nothing changed";
+        EXPECT_EQ(followed.book, reused.read([] { return false; })) << "the same book";
+        EXPECT_EQ(mended, change.mended);
+
+        for (const Contact& contact : fresh) {
+            const auto position = followed.book->find(contact.id().rawValue);
+            ASSERT_TRUE(position) << contact.id().rawValue;
+            EXPECT_EQ(followed.book->contact(*position), contact);
+        }
+        EXPECT_FALSE(followed.book->find("no such uid"));
+        const DialcoveCore::SearchIndex freshIndex(*freshBook.read([] { return false; }));
+        ASSERT_EQ(followed.index.size(), freshIndex.size());
+        for (const std::string& query : queriesFor(fresh, ++seed, 300))
+            ASSERT_EQ(followed.index.search(query), freshIndex.search(query)) << "query " << query;
+        closeOpen();
     }
 }
 
