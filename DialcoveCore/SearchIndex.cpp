@@ -357,14 +357,20 @@ SearchIndex::SearchIndex(const std::vector<Contact>& contacts) : SearchIndex(Pac
 
 SearchIndex::SearchIndex(const ContactBook& book) {
     auto storage = std::make_unique<Storage>();
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(book.size());
     storage->entries.reserve(book.size());
     storage->ids.reserve(book.size());
-    for (std::size_t position = 0; position < book.size(); ++position) {
-        const ContactView contact = book.view(position);
-        if (seen.insert(contact.id()).second)
-            storage->addEntry(contact);
+    if (book.byIdentifier()) {
+        // Its identifiers are unique already.
+        for (std::size_t position = 0; position < book.size(); ++position)
+            storage->addEntry(book.view(position));
+    } else {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(book.size());
+        for (std::size_t position = 0; position < book.size(); ++position) {
+            const ContactView contact = book.view(position);
+            if (seen.insert(contact.id()).second)
+                storage->addEntry(contact);
+        }
     }
     storage->shrink();
     storage_ = std::move(storage);

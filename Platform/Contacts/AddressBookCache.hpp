@@ -20,7 +20,9 @@ namespace Platform {
 // identity (CardFileIdentity), and the book last assembled from them. A reading reads only the
 // files that are new or changed and hands back the same book when none is. With a complete
 // journal from the watcher it looks only at the files the journal names; otherwise it lists the
-// folder and stats each file.
+// folder and stats each file. A book where few files changed is made from the last one: the cards of
+// those files are taken out of its order and its lookup by identifier and put in, and the book
+// says so (AddressBookSnapshot::changeSince), so that the index built for the last one is mended.
 //
 // A file whose identity cannot be trusted is read again at the next reading: one whose inode
 // changed within two seconds of the reading, since a file system with a coarse clock (ext2 and
