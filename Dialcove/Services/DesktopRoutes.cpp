@@ -37,4 +37,12 @@ bool DesktopRoutes::hotKeyWorks(bool enabled, bool conflict) const {
     return false;
 }
 
+DesktopRoutes::Opening DesktopRoutes::opening(bool enabled, bool conflict) const {
+    if (hotKeyWorks(enabled, conflict))
+        return Opening::hotKey;
+    if (hotKeyRoute_ == HotKeyRoute::desktopSettings || !trayAvailable_)
+        return Opening::desktopShortcut;
+    return Opening::trayIcon;
+}
+
 } // namespace Dialcove

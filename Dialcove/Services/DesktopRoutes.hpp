@@ -26,6 +26,18 @@ public:
     };
     Q_ENUM(HotKeyRoute)
 
+    // What opens the panel from any app now, for the texts to name.
+    enum class Opening {
+        // The hot key, as the key caps show it.
+        hotKey,
+        // A shortcut of the desktop's own settings that runs `dialcove` (the only way on a desktop
+        // that holds no key for the program, and the way left without a tray or a working key).
+        desktopShortcut,
+        // The tray icon: the hot key does not work, but a tray is there.
+        trayIcon,
+    };
+    Q_ENUM(Opening)
+
     using QObject::QObject;
 
     bool trayAvailable() const { return trayAvailable_; }
@@ -39,6 +51,8 @@ public:
     // Whether the hot key opens the panel now, given the "enabled" setting and the last
     // registration's conflict.
     bool hotKeyWorks(bool enabled, bool conflict) const;
+    // What opens the panel, given the same two.
+    Opening opening(bool enabled, bool conflict) const;
 
 signals:
     void trayAvailableChanged();

@@ -13,12 +13,14 @@
 
 namespace Dialcove {
 
-QWidget* showPreferencesWindow(ContactSettings& settings) {
+QWidget* showPreferencesWindow(ContactSettings& settings, const DesktopRoutes* routes,
+                               const PanelKeyboard* keyboard) {
     return MurvelUI::PreferencesWindow::show(
         QCoreApplication::translate("ContactsPreferencesView", "Preferences"), false, [] {},
-        [&settings] {
+        [&settings, routes, keyboard] {
             auto* view = new ContactsPreferencesView(
                 settings, false, [](QWidget* parent) { Platform::chooseSyncFolder(parent); });
+            view->setShortcutRoutes(routes, keyboard);
             view->setSyncFolderPlace({&Platform::SyncFolderStore::configuredFolder,
                                       [] { Platform::SyncFolderStore::setConfiguredFolder(std::nullopt); }});
             return view;

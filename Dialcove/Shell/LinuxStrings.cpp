@@ -1,5 +1,7 @@
 #include "Dialcove/Shell/LinuxStrings.hpp"
 
+#include "Platform/Installation/AppInstallation.hpp"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -8,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <mutex>
+#include <utility>
 
 namespace Dialcove {
 
@@ -34,12 +37,91 @@ const QHash<QString, QString>& table() {
              "No sync folder is set or it cannot be reached. Your settings stay on this computer.")},
         {QStringLiteral("Change it in the menu bar panel."),
          QStringLiteral("Change it in the search panel.")},
-        {QStringLiteral(
-             "Download it, quit the app and drag the new copy to Applications. Your settings stay."),
-         QStringLiteral(
-             "Download it, quit the app and unpack the new copy over the old one. Your settings stay.")},
     };
     return rows;
+}
+
+// The update card's steps, which follow how this copy was put on the machine.
+const char* const updateSteps =
+    "Download it, quit the app and drag the new copy to Applications. Your settings stay.";
+
+QString updateReading(LinuxStrings::Installation installation) {
+    switch (installation) {
+    case LinuxStrings::Installation::buildFolder:
+        return QStringLiteral("Download it, quit Dialcove, unpack the new copy and start it there with make "
+                              "run. Your settings stay.");
+    case LinuxStrings::Installation::installed:
+        return QStringLiteral("Download it, unpack it and run make install in it, then quit Dialcove and "
+                              "start it again. Your settings stay.");
+    case LinuxStrings::Installation::package:
+        return QStringLiteral("Download it, unpack it, build its package with make package and install "
+                              "that, then quit Dialcove and start it again. Your settings stay.");
+    }
+    return {};
+}
+
+std::optional<LinuxStrings::Installation>& forcedInstallation() {
+    static std::optional<LinuxStrings::Installation> forced;
+    return forced;
+}
+
+// The texts that say how to open Dialcove, in the words of each desktop whose words are known.
+std::optional<QString> desktopReading(const QString& source, Platform::SessionDesktop desktop) {
+    using Platform::SessionDesktop;
+    struct Row {
+        const char* source;
+        const char* gnome;
+        const char* kde;
+        const char* sway;
+    };
+    static const Row rows[] = {
+        {"Open it with a shortcut that runs dialcove", "Open it with a custom shortcut that runs dialcove",
+         "Open it with a global shortcut that runs dialcove", "Open it with a sway binding that runs dialcove"},
+        {"All set! Open the search with a shortcut that runs dialcove.",
+         "All set! Open the search with a custom shortcut that runs dialcove.",
+         "All set! Open the search with a global shortcut that runs dialcove.",
+         "All set! Open the search with a sway binding that runs dialcove."},
+        {"This desktop sets global shortcuts in its own keyboard settings. Add one there that runs "
+         "\u201Cdialcove\u201D.",
+         "GNOME sets global shortcuts in its own settings: add a custom shortcut that runs \u201Cdialcove\u201D "
+         "in Settings \u203A Keyboard \u203A Keyboard Shortcuts \u203A Custom Shortcuts.",
+         "Plasma sets global shortcuts in its own settings: add one that runs \u201Cdialcove\u201D in System "
+         "Settings \u203A Shortcuts.",
+         "sway sets global shortcuts in its config: add \u201Cbindsym Ctrl+Alt+k exec dialcove\u201D to "
+         "~/.config/sway/config, with the keys you like."},
+        {"With no tray icon here, open Dialcove with a shortcut in your desktop\u2019s keyboard settings that "
+         "runs \u201Cdialcove\u201D.",
+         "With no tray icon here, open Dialcove with a custom shortcut that runs \u201Cdialcove\u201D: Settings "
+         "\u203A Keyboard \u203A Keyboard Shortcuts \u203A Custom Shortcuts.",
+         "With no tray icon here, open Dialcove with a shortcut that runs \u201Cdialcove\u201D: System Settings "
+         "\u203A Shortcuts.",
+         "With no tray icon here, open Dialcove with a sway binding: add \u201Cbindsym Ctrl+Alt+k exec "
+         "dialcove\u201D to ~/.config/sway/config."},
+        {"No key is set for it yet. Choose one in your desktop\u2019s keyboard settings.", nullptr,
+         "No key is set for it yet. Choose one in System Settings \u203A Shortcuts.", nullptr},
+        {"Change it in your desktop\u2019s keyboard settings.", nullptr,
+         "Change it in System Settings \u203A Shortcuts.", nullptr},
+    };
+    for (const Row& row : rows) {
+        if (source != QString::fromUtf8(row.source))
+            continue;
+        const char* reading = nullptr;
+        switch (desktop) {
+        case SessionDesktop::gnome:
+            reading = row.gnome;
+            break;
+        case SessionDesktop::kde:
+            reading = row.kde;
+            break;
+        case SessionDesktop::sway:
+            reading = row.sway;
+            break;
+        case SessionDesktop::other:
+            break;
+        }
+        return reading == nullptr ? QString() : QString::fromUtf8(reading);
+    }
+    return std::nullopt;
 }
 
 // The access texts whose reading follows the address book.
@@ -74,6 +156,7 @@ QString shortPath(const QString& path) {
 struct State {
     std::mutex mutex;
     std::optional<AddressBook> book;
+    Platform::SessionDesktop desktop = Platform::SessionDesktop::other;
     std::optional<QStringList> lastReadings;
 };
 
@@ -156,6 +239,10 @@ QString LinuxStrings::reading(const char* sourceText) {
     const QString source = QString::fromUtf8(sourceText);
     if (const QString row = table().value(source); !row.isEmpty())
         return row;
+    if (source == QLatin1String(updateSteps))
+        return updateReading(installation());
+    if (const std::optional<QString> worded = desktopReading(source, desktop()))
+        return *worded;
     // Only the access texts read the address book (whose own texts come through here too).
     if (!accessReading(source, Facts{}))
         return {};
@@ -170,6 +257,21 @@ QString LinuxStrings::reading(const char* sourceText) {
 
 QString LinuxStrings::translate(const char*, const char* sourceText, const char*, int) const {
     return reading(sourceText);
+}
+
+LinuxStrings::Installation LinuxStrings::installation() {
+    if (const std::optional<Installation> forced = forcedInstallation())
+        return *forced;
+    const std::optional<Platform::AppInstallation>& installed = Platform::AppInstallation::ofRunningProgram();
+    if (!installed)
+        return Installation::buildFolder;
+    // Only a package puts the program under /usr; make install goes to ~/.local or /usr/local.
+    return QDir::cleanPath(installed->dataFolder()) == QLatin1String("/usr/share") ? Installation::package
+                                                                                   : Installation::installed;
+}
+
+void LinuxStrings::setInstallation(std::optional<Installation> installation) {
+    forcedInstallation() = installation;
 }
 
 void LinuxStrings::install() {
@@ -190,6 +292,25 @@ void LinuxStrings::setAddressBook(std::optional<Platform::AddressBook> book) {
         shared.book = std::move(book);
     }
     addressBookChanged();
+}
+
+void LinuxStrings::setDesktop(Platform::SessionDesktop desktop) {
+    {
+        State& shared = state();
+        const std::lock_guard lock(shared.mutex);
+        if (std::exchange(shared.desktop, desktop) == desktop)
+            return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QCoreApplication::postEvent(window, new QEvent(QEvent::LanguageChange));
+}
+
+Platform::SessionDesktop LinuxStrings::desktop() {
+    State& shared = state();
+    const std::lock_guard lock(shared.mutex);
+    return shared.desktop;
 }
 
 void LinuxStrings::addressBookChanged() {

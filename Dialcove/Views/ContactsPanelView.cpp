@@ -54,11 +54,21 @@ int ContactsPanelView::chromeHeightAfter(int chromeHeight, int measuredChrome, i
     return std::max(measuredChrome - measuredViewport, 0);
 }
 
-QString ContactsPanelView::statusText(PanelPhase phase, MenuStatus status, bool trayAvailable) {
+QString ContactsPanelView::statusText(PanelPhase phase, MenuStatus status, bool trayAvailable,
+                                      DesktopRoutes::Opening opening) {
     if (phase == PanelPhase::failure)
         return translated("Could not read your contacts");
     switch (status) {
     case MenuStatus::ready:
+        // Never a key that does nothing here: what does open the panel.
+        switch (opening) {
+        case DesktopRoutes::Opening::hotKey:
+            break;
+        case DesktopRoutes::Opening::desktopShortcut:
+            return translated("Open it with a shortcut that runs dialcove");
+        case DesktopRoutes::Opening::trayIcon:
+            return translated("Search from the tray icon");
+        }
         return translated("Search from any app");
     case MenuStatus::disabled:
         // With no tray there is no icon: a second start is what opens it then.
@@ -181,6 +191,8 @@ ContactsPanelView::ContactsPanelView(ContactsPanel& panel, std::function<void()>
         showStatus();
         conflict_->messageView()->setText(conflictMessage(panel_.routes().trayAvailable()));
     });
+    connect(&panel_.routes(), &DesktopRoutes::hotKeyRouteChanged, this, [this] { showStatus(); });
+    connect(&panel_.routes(), &DesktopRoutes::portalTriggerChanged, this, [this] { showStatus(); });
     connect(&panel_.session(), &ContactSession::phaseChanged, this, [this] {
         showStatus();
         showNotices();
@@ -239,7 +251,9 @@ void ContactsPanelView::buildPermissionNotice() {
 }
 
 QString ContactsPanelView::statusText() const {
-    return statusText(panel_.session().phase(), panel_.menuStatus(), panel_.routes().trayAvailable());
+    const DesktopRoutes& routes = panel_.routes();
+    return statusText(panel_.session().phase(), panel_.menuStatus(), routes.trayAvailable(),
+                      routes.opening(panel_.settings().values().enabled, panel_.keyboard().shortcutConflict()));
 }
 
 QString ContactsPanelView::conflictMessage(bool trayAvailable) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialcove/Services/DesktopRoutes.hpp"
+
 #include "Dialcove/Services/PanelPhase.hpp"
 #include "Dialcove/Views/ContactDetailView.hpp"
 #include "DialcoveCore/MenuStatus.hpp"
@@ -63,8 +65,10 @@ public:
     // The chrome height after the whole chrome measured `measuredChrome`: everything but the
     // viewport, or unchanged while no viewport is measured.
     static int chromeHeightAfter(int chromeHeight, int measuredChrome, int measuredViewport);
-    // `trayAvailable`: the off state names what opens the panel then.
-    static QString statusText(PanelPhase phase, DialcoveCore::MenuStatus status, bool trayAvailable = true);
+    // `trayAvailable`: the off state names what opens the panel then; `opening`: what the ready
+    // state names, "Search from any app" only where the hot key works.
+    static QString statusText(PanelPhase phase, DialcoveCore::MenuStatus status, bool trayAvailable = true,
+                              DesktopRoutes::Opening opening = DesktopRoutes::Opening::hotKey);
     // The conflict notice's message: what still opens the search.
     static QString conflictMessage(bool trayAvailable);
     static MurvelUI::PanelStatus statusDot(PanelPhase phase, DialcoveCore::MenuStatus status);

@@ -1,6 +1,9 @@
 #include "Dialcove/Views/ContactsPreferencesView.hpp"
 
 #include "Dialcove/Services/ContactSettings.hpp"
+#include "Dialcove/Services/DesktopRoutes.hpp"
+#include "Dialcove/Services/PanelKeyboard.hpp"
+#include "Dialcove/Views/DesktopRouteTexts.hpp"
 #include "Dialcove/Views/AppBrand.hpp"
 #include "Dialcove/Views/ShortcutCaps.hpp"
 #include "DialcoveCore/PhonePlan.hpp"
@@ -93,8 +96,9 @@ ContactsPreferencesView::ContactsPreferencesView(ContactSettings& settings, bool
 
     caps_ = new KeyCaps;
     caps_->setObjectName(QStringLiteral("preferences.shortcutCaps"));
-    general_->addRow(
-        new PreferencesRow(tr("Search shortcut"), tr("Change it in the menu bar panel."), false, caps_));
+    shortcutRow_ = new PreferencesRow(tr("Search shortcut"), tr("Change it in the menu bar panel."), false, caps_);
+    shortcutRow_->setObjectName(QStringLiteral("preferences.shortcut"));
+    general_->addRow(shortcutRow_);
 
     auto* sync = new MurvelStack(MurvelStackLayout::Axis::vertical, 8, MurvelStackLayout::Alignment::leading);
     sync->setObjectName(QStringLiteral("preferences.syncNote"));
@@ -178,12 +182,49 @@ void ContactsPreferencesView::showValues() {
     if (!settings_)
         return;
     const DialcoveCore::ContactPreferences& values = settings_->values();
-    const QStringList caps = Dialcove::shortcutCaps(values.shortcut);
-    if (caps_->keys() != caps)
-        caps_->setKeys(caps);
+    showShortcut();
     // Moves the menu only: a value that arrives is never written back.
     if (countryCode_->selection().value<PhonePlan>() != values.phonePlan)
         countryCode_->setSelection(QVariant::fromValue(values.phonePlan));
+}
+
+void ContactsPreferencesView::setShortcutRoutes(const DesktopRoutes* routes, const PanelKeyboard* keyboard) {
+    for (const QObject* source : {static_cast<const QObject*>(routes_.data()),
+                                  static_cast<const QObject*>(keyboard_.data())})
+        if (source != nullptr)
+            disconnect(source, nullptr, this, nullptr);
+    routes_ = routes;
+    keyboard_ = keyboard;
+    if (routes_) {
+        connect(routes_, &DesktopRoutes::trayAvailableChanged, this, &ContactsPreferencesView::showShortcut);
+        connect(routes_, &DesktopRoutes::hotKeyRouteChanged, this, &ContactsPreferencesView::showShortcut);
+        connect(routes_, &DesktopRoutes::portalTriggerChanged, this, &ContactsPreferencesView::showShortcut);
+    }
+    if (keyboard_)
+        connect(keyboard_, &PanelKeyboard::shortcutConflictChanged, this, &ContactsPreferencesView::showShortcut);
+    showShortcut();
+}
+
+void ContactsPreferencesView::showShortcut() {
+    if (!settings_)
+        return;
+    const DialcoveCore::ContactPreferences& values = settings_->values();
+    QStringList caps;
+    QString note;
+    if (routes_) {
+        const bool conflict = keyboard_ && keyboard_->shortcutConflict();
+        caps = routeShortcutCaps(*routes_, values.shortcut);
+        note = routePreferencesNote(*routes_, values.enabled, conflict);
+    } else {
+        caps = Dialcove::shortcutCaps(values.shortcut);
+        note = tr("Change it in the menu bar panel.");
+    }
+    // No key caps where no key opens the panel: the note says what does.
+    if (!caps.isEmpty() && caps_->keys() != caps)
+        caps_->setKeys(caps);
+    caps_->setVisible(!caps.isEmpty());
+    if (shortcutRow_->noteView() != nullptr && shortcutRow_->noteView()->text() != note)
+        shortcutRow_->noteView()->setText(note);
 }
 
 void ContactsPreferencesView::setSyncFolderPlace(SyncFolderPlace place) {

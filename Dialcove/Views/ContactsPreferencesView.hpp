@@ -22,6 +22,8 @@ class PreferencesToggleRow;
 namespace Dialcove {
 
 class ContactSettings;
+class DesktopRoutes;
+class PanelKeyboard;
 
 // The preferences: in the single-form layout titled "Preferences", the group "General" (open at
 // login, the search shortcut's key caps, and while the sync is unavailable a note, with a button to
@@ -55,6 +57,11 @@ public:
     // (the chooser) and "Stop Syncing", so a wrong choice can be mended.
     void setSyncFolderPlace(SyncFolderPlace place);
 
+    // With the desktop's routes and the panel's keyboard, the shortcut row shows the key that opens
+    // the panel as the desktop holds it, and its note says where it is changed, or what opens
+    // Dialcove where no key does; without them, the stored shortcut and the panel's note.
+    void setShortcutRoutes(const DesktopRoutes* routes, const PanelKeyboard* keyboard);
+
     bool snapshotOpenAtLogin() const;
     bool isSnapshot() const { return isSnapshot_; }
 
@@ -63,6 +70,7 @@ public:
     MurvelUI::PreferencesGroup* phoneGroup() const { return phone_; }
     MurvelUI::PreferencesToggleRow* loginRow() const { return loginRow_; }
     MurvelUI::KeyCaps* shortcutCaps() const { return caps_; }
+    MurvelUI::PreferencesRow* shortcutRow() const { return shortcutRow_; }
     QWidget* syncNote() const { return syncNote_; }
     // The chosen folder's row; hidden while no folder is chosen or the view has no place.
     MurvelUI::PreferencesRow* syncFolderRow() const { return folderRow_; }
@@ -84,6 +92,7 @@ protected:
 
 private:
     void showValues();
+    void showShortcut();
     void showSyncState();
     void choosePlan(const QVariant& plan);
 
@@ -97,6 +106,9 @@ private:
     MurvelUI::PreferencesGroup* phone_ = nullptr;
     MurvelUI::PreferencesToggleRow* loginRow_ = nullptr;
     MurvelUI::KeyCaps* caps_ = nullptr;
+    MurvelUI::PreferencesRow* shortcutRow_ = nullptr;
+    QPointer<const DesktopRoutes> routes_;
+    QPointer<const PanelKeyboard> keyboard_;
     QWidget* syncNote_ = nullptr;
     MurvelUI::MurvelButton* chooseButton_ = nullptr;
     MurvelUI::PreferencesChoiceMenu* countryCode_ = nullptr;

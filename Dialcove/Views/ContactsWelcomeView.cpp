@@ -199,8 +199,10 @@ void ContactsWelcomeView::showAuthorization() {
 
 void ContactsWelcomeView::changeEvent(QEvent* event) {
     WelcomeStepsLayout::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         showAuthorization();
+        showShortcut();
+    }
 }
 
 void ContactsWelcomeView::showShortcut() {
@@ -216,6 +218,10 @@ void ContactsWelcomeView::showShortcut() {
     const QString text = note.isEmpty() ? tr("Opens the search in any app") : note;
     if (shortcutText_->text() != text)
         shortcutText_->setText(text);
+    const QString celebration =
+        routeCelebration(panel_->routes(), values.enabled, panel_->keyboard().shortcutConflict());
+    if (row_->celebrationView()->text() != celebration)
+        row_->celebrationView()->setText(celebration);
 }
 
 } // namespace Dialcove

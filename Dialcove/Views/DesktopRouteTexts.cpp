@@ -43,4 +43,24 @@ QString routeShortcutNote(const DesktopRoutes& routes, bool enabled, bool confli
     return {};
 }
 
+QString routeCelebration(const DesktopRoutes& routes, bool enabled, bool conflict) {
+    switch (routes.opening(enabled, conflict)) {
+    case DesktopRoutes::Opening::hotKey:
+        break;
+    case DesktopRoutes::Opening::desktopShortcut:
+        return tr("All set! Open the search with a shortcut that runs dialcove.");
+    case DesktopRoutes::Opening::trayIcon:
+        return tr("All set! Open the search from the tray icon.");
+    }
+    return tr("All set! Press the shortcut in any app to search.");
+}
+
+QString routePreferencesNote(const DesktopRoutes& routes, bool enabled, bool conflict) {
+    if (const QString note = routeShortcutNote(routes, enabled, conflict); !note.isEmpty())
+        return note;
+    if (routes.hotKeyRoute() == DesktopRoutes::HotKeyRoute::portal)
+        return tr("Change it in your desktop\u2019s keyboard settings.");
+    return tr("Change it in the menu bar panel.");
+}
+
 } // namespace Dialcove

@@ -20,4 +20,11 @@ QStringList routeShortcutCaps(const DesktopRoutes& routes, const DialcoveCore::S
 // registration's outcome), it names the desktop shortcut that runs `dialcove`.
 QString routeShortcutNote(const DesktopRoutes& routes, bool enabled, bool conflict);
 
+// The welcome's line once access is given: what opens the search, never a key that does nothing.
+QString routeCelebration(const DesktopRoutes& routes, bool enabled, bool conflict);
+
+// The note of the preferences' shortcut row: where the key shown is changed, or, where no key
+// shows or it does not work, what opens Dialcove.
+QString routePreferencesNote(const DesktopRoutes& routes, bool enabled, bool conflict);
+
 } // namespace Dialcove

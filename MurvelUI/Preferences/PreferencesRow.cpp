@@ -44,11 +44,8 @@ PreferencesRow::PreferencesRow(const QString& title, const std::optional<QString
     label_->setParent(this);
     applyFont(label_, MurvelFont::support);
     label_->stack()->addWidget(title_, MurvelStackLayout::Options::filling());
-    if (note) {
-        note_ = new MurvelText(*note);
-        note_->setColor(MurvelColor::of(&BrandPalette::secondary));
-        label_->stack()->addWidget(note_, MurvelStackLayout::Options::filling());
-    }
+    if (note)
+        setNote(note);
     if (control_) {
         control_->setParent(this);
         if (auto* button = qobject_cast<MurvelButton*>(control_)) {
@@ -65,12 +62,38 @@ PreferencesRow::PreferencesRow(const QString& title, const std::optional<QString
     }
 }
 
+MurvelText* PreferencesRow::noteView() const {
+    return note_ && !note_->isHidden() ? note_ : nullptr;
+}
+
+void PreferencesRow::setNote(const std::optional<QString>& note) {
+    if (note && !note_) {
+        note_ = new MurvelText(*note);
+        note_->setColor(MurvelColor::of(&BrandPalette::secondary));
+        label_->stack()->addWidget(note_, MurvelStackLayout::Options::filling());
+    } else if (note_) {
+        note_->setText(note.value_or(QString()));
+    }
+    if (note_)
+        note_->setHidden(!note);
+    if (control_ && controlIsNamed_)
+        control_->setAccessibleDescription(note.value_or(QString()));
+    updateGeometry();
+    placeChildren();
+}
+
 bool PreferencesRow::isVertical() const {
     return isAccessibilitySize(MurvelEnvironment::of(this)->typeSize());
 }
 
+bool PreferencesRow::showsControl() const {
+    // Hidden by a call, not merely not shown yet (as before the row first shows).
+    return control_ &&
+           !(control_->testAttribute(Qt::WA_WState_ExplicitShowHide) && control_->testAttribute(Qt::WA_WState_Hidden));
+}
+
 QSize PreferencesRow::controlSize() const {
-    if (!control_)
+    if (!showsControl())
         return {};
     // Its ideal size, within what it allows; a control without a hint keeps its minimum.
     const QSize hint = control_->sizeHint().expandedTo(control_->minimumSizeHint());
@@ -82,15 +105,16 @@ QSize PreferencesRow::controlSize() const {
 PreferencesRow::Placement PreferencesRow::place(int width) const {
     const int padding = verticalPadding();
     const QSize control = controlSize();
+    const bool shown = showsControl();
     Placement placement;
     if (isVertical()) {
         const int labelHeight = label_->heightForWidth(width);
         placement.label = QRect(0, 0, width, labelHeight);
-        const int controlTop = labelHeight + (control_ ? verticalSpacing : 0);
+        const int controlTop = labelHeight + (shown ? verticalSpacing : 0);
         placement.control = QRect(width - control.width(), controlTop, control.width(), control.height());
-        placement.height = controlTop + (control_ ? control.height() : 0);
+        placement.height = controlTop + (shown ? control.height() : 0);
     } else {
-        const int labelWidth = std::max(0, width - (control_ ? control.width() + horizontalSpacing : 0));
+        const int labelWidth = std::max(0, width - (shown ? control.width() + horizontalSpacing : 0));
         const int labelHeight = label_->heightForWidth(labelWidth);
         const int content = std::max(labelHeight, control.height());
         placement.label = QRect(0, (content - labelHeight) / 2, labelWidth, labelHeight);
@@ -111,8 +135,9 @@ PreferencesRow::Placement PreferencesRow::place(int width) const {
 QSize PreferencesRow::sizeHint() const {
     const int labelWidth = label_->sizeHint().width();
     const QSize control = controlSize();
+    const bool shown = showsControl();
     const int width = isVertical() ? std::max(labelWidth, control.width())
-                                   : labelWidth + (control_ ? horizontalSpacing + control.width() : 0);
+                                   : labelWidth + (shown ? horizontalSpacing + control.width() : 0);
     return {width, heightForWidth(width)};
 }
 
@@ -140,11 +165,15 @@ bool PreferencesRow::event(QEvent* event) {
 }
 
 void PreferencesRow::resizeEvent(QResizeEvent* event) {
+    placeChildren();
+    QWidget::resizeEvent(event);
+}
+
+void PreferencesRow::placeChildren() {
     const Placement placement = place(width());
     label_->setGeometry(placement.label);
     if (control_)
         control_->setGeometry(placement.control);
-    QWidget::resizeEvent(event);
 }
 
 } // namespace MurvelUI

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/FloatingPanel.hpp"
 
 #include "Platform/Desktop/FocusHandoff.hpp"
+#include "Platform/Desktop/SwayCommands.hpp"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -51,8 +52,8 @@ Qt::WindowFlags panelFlags(WindowSystem::PanelMode mode) {
 } // namespace
 
 FloatingPanel::FloatingPanel(WindowSystem& windows)
-    : QWidget(nullptr, panelFlags(windows.panelMode())), windows_(windows), focus_(windows.makeFocusHandoff()),
-      outsideClicks_(windows.makeOutsideClickMonitor()),
+    : QWidget(nullptr, panelFlags(windows.panelMode())), windows_(windows),
+      focus_(windows.makeFocusHandoff()), outsideClicks_(windows.makeOutsideClickMonitor()),
       compositionFilter_(std::make_unique<CompositionFilter>(*this)),
       managed_(windows.panelMode() == WindowSystem::PanelMode::managed) {
     // The alpha channel is chosen when the native window is made, so decide it now.
@@ -66,6 +67,12 @@ FloatingPanel::FloatingPanel(WindowSystem& windows)
     // window of ours took it, or a tray click came without a usable timestamp).
     setAttribute(Qt::WA_AlwaysShowToolTips);
     connect(outsideClicks_.get(), &OutsideClickMonitor::outsideClicked, this, &FloatingPanel::outsideClicked);
+    if (managed_)
+        sway_ = SwayCommands::ofSession();
+    // Past sway's bound for applying a change (200 ms).
+    placeCheck_.setSingleShot(true);
+    placeCheck_.setInterval(250);
+    connect(&placeCheck_, &QTimer::timeout, this, &FloatingPanel::checkPlace);
 }
 
 FloatingPanel::~FloatingPanel() = default;
@@ -97,6 +104,18 @@ void FloatingPanel::reclaimFocus() {
         takeFocus();
 }
 
+void FloatingPanel::takeKeyboard(const WindowSystem::Activation& activation) {
+    if (!isVisible())
+        return;
+    raise();
+    windows_.giveKeyboard(*windowHandle(), activation);
+    takeFocus();
+}
+
+bool FloatingPanel::hasKeyboard() const {
+    return isVisible() && windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
+}
+
 void FloatingPanel::takeFocus() {
     raise();
     activateWindow();
@@ -112,7 +131,41 @@ void FloatingPanel::place(const QRect& frame) {
     if (managed_)
         setFixedSize(frame.size());
     setGeometry(frame);
+    placed_ = frame.topLeft();
+    placeRequests_ = 0;
     updateShape();
+}
+
+void FloatingPanel::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    keepPlace();
+}
+
+void FloatingPanel::keepPlace() {
+    if (!sway_ || !isVisible() || pos() == placed_)
+        return;
+    // sway centred the panel (shown, or at a new size): ask it for the place given. Asked a few
+    // times at most for each placing, so a desktop that keeps it elsewhere is not asked without end.
+    if (placeRequests_ >= maximumPlaceRequests)
+        return;
+    ++placeRequests_;
+    sway_->moveWindow(static_cast<quint32>(winId()), placed_.x(), placed_.y());
+    // sway may show a move made while it still applies the new size only with its next change: look
+    // where it shows the panel once that is done, and ask again.
+    placeCheck_.start();
+}
+
+void FloatingPanel::checkPlace() {
+    if (!sway_ || !isVisible())
+        return;
+    sway_->askWhereWindowIs(static_cast<quint32>(winId()), [self = QPointer(this)](std::optional<QRect> shown) {
+        if (!self || !shown || !self->isVisible() || shown->topLeft() == self->placed_ ||
+            self->placeRequests_ >= maximumPlaceRequests)
+            return;
+        ++self->placeRequests_;
+        self->sway_->moveWindow(static_cast<quint32>(self->winId()), self->placed_.x(), self->placed_.y());
+        self->placeCheck_.start();
+    });
 }
 
 void FloatingPanel::dismiss() {
@@ -126,7 +179,19 @@ void FloatingPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+bool FloatingPanel::holdKeyboard(bool hold) {
+    if (hold == holdingKeyboard_)
+        return true;
+    QWindow* window = windowHandle();
+    if (window == nullptr || (hold && !isVisible()))
+        return !hold;
+    const bool done = window->setKeyboardGrabEnabled(hold);
+    holdingKeyboard_ = hold && done;
+    return done || !hold;
+}
+
 void FloatingPanel::releaseInputs() {
+    holdKeyboard(false);
     outsideClicks_->stop();
     qApp->removeEventFilter(compositionFilter_.get());
     composing_ = false;

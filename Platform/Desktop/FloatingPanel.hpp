@@ -4,6 +4,7 @@
 #include "Platform/Desktop/WindowSystem.hpp"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@ class QKeyEvent;
 namespace Platform {
 
 class FocusHandoff;
+class SwayCommands;
 
 // A floating panel window: frameless, above other windows, on every workspace and placed exactly
 // where asked (an override-redirect tool window, so no window manager moves it or lists it in a
@@ -24,7 +26,9 @@ class FocusHandoff;
 // Where the desktop does not let such a window have the keyboard (an X client in a Wayland session),
 // it is a frameless window above the others that the desktop places and focuses like any other, and
 // gives the focus back from; there the desktop's other windows' clicks are not seen, so losing the
-// focus counts as a click outside.
+// focus counts as a click outside. Under sway, which centres such a window on showing it and again
+// at each new size, the panel asks sway for the place it was given, so it hangs from its top edge
+// as it does on X11.
 //
 // The panel closes itself on nothing: the owner decides what an outside click or a key means, and
 // calls dismiss().
@@ -52,6 +56,17 @@ public:
     // no window manager hands it back to a window it does not manage. A press in the panel does
     // the same.
     void reclaimFocus();
+    // Takes the keyboard while shown at a start's request, over whatever window took it since:
+    // `activation` is what the desktop handed that start, which the panel then answers.
+    void takeKeyboard(const WindowSystem::Activation& activation);
+    // Shown and holding the keyboard focus.
+    bool hasKeyboard() const;
+
+    // While `hold`, every key of the display comes to the panel, also a combination another
+    // program has grabbed for itself (as a shortcut being recorded must); hiding the panel lets go.
+    // False when the display refused it: another program holds the whole keyboard.
+    bool holdKeyboard(bool hold);
+    bool isHoldingKeyboard() const { return holdingKeyboard_; }
 
     // Called for every key press in the panel before the focused control; true consumes the key.
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
@@ -72,6 +87,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     class CompositionFilter;
@@ -79,6 +95,8 @@ private:
     void updateShape();
     void releaseInputs();
     void takeFocus();
+    void keepPlace();
+    void checkPlace();
 
     WindowSystem& windows_;
     std::unique_ptr<FocusHandoff> focus_;
@@ -87,9 +105,16 @@ private:
     std::unique_ptr<CompositionFilter> compositionFilter_;
     QPointer<QWindow> filteredWindow_;
     const bool managed_;
+    // sway, where it manages the panel; the place last given, and the moves asked since.
+    std::unique_ptr<SwayCommands> sway_;
+    static constexpr int maximumPlaceRequests = 6;
+    QPoint placed_;
+    int placeRequests_ = 0;
+    QTimer placeCheck_;
     bool translucent_ = false;
     bool masked_ = false;
     bool composing_ = false;
+    bool holdingKeyboard_ = false;
 };
 
 } // namespace Platform

@@ -27,6 +27,10 @@ inline QByteArray card(const char* uid, const char* name, const char* family, co
            ";;;;\r\n" + line + "\r\nEND:VCARD\r\n";
 }
 
+// What the Open at Login entry starts the program with: where there is no tray, such a start
+// settles silently, as a copy that runs since login.
+inline const QStringList atLogin{QStringLiteral("--autostart")};
+
 // Starting a sanitized build on a busy machine takes longer than the usual five seconds; a
 // minute is only a guard against what never comes.
 template <typename Condition> bool waitLong(Condition condition) {
@@ -40,11 +44,16 @@ inline constexpr int busyMachineMs = 30000;
 // One run of the built program, killed if the test ends first.
 class DialcoveRun {
 public:
-    // The built program, or `program` (an installed copy).
+    // The built program, or `program` (an installed copy), started as the user starts it.
     explicit DialcoveRun(const QProcessEnvironment& environment,
                          const QString& program = QStringLiteral(DIALCOVE_BINARY)) {
         process_.setProcessEnvironment(environment);
         process_.start(program, {});
+    }
+    // The built program with `arguments`: atLogin for the copy a login starts.
+    DialcoveRun(const QProcessEnvironment& environment, const QStringList& arguments) {
+        process_.setProcessEnvironment(environment);
+        process_.start(QStringLiteral(DIALCOVE_BINARY), arguments);
     }
 
     ~DialcoveRun() {

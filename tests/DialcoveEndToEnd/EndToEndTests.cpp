@@ -196,8 +196,8 @@ TEST_F(EndToEnd, ItsDebugLinesShowOnlyWhenAskedFor) {
     }
 }
 
-// The terminal it was started from closing ends it as SIGTERM does; and SIGTERM ends it at once
-// also while it is still reading a large book it was started over.
+// The terminal it was started from closing ends it as SIGTERM does; and SIGTERM ends it without
+// waiting for the reading of a large book it was started over.
 TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
     {
         DialcoveRun run(environment());
@@ -214,10 +214,16 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(card(QByteArray::number(i).constData(), "Bulk Card", "Card", "TEL:+1 555 0100"));
     }
-    DialcoveRun run(environment());
+    // The reading is abandoned, not waited for: the program's log says it stopped and never that
+    // the whole book was indexed. How long the end takes is the machine's (a sanitized build's
+    // leak check at exit alone takes seconds on a loaded one), so the bound is only a margin. Started
+    // as at login, it reads the book in the background, with no panel open.
+    DialcoveRun run(environment(), atLogin);
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     run.process().terminate();
-    EXPECT_EQ(run.exitWithin(2000), 0) << "ended within two seconds\n" << run.log().constData();
+    EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+    EXPECT_TRUE(run.log().contains("reading stopped")) << run.log().constData();
+    EXPECT_FALSE(run.log().contains("indexed 30003 contacts")) << run.log().constData();
 }
 
 // A second start toggles the running copy's panel, as the hot key does, says so in one line and
@@ -225,7 +231,7 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
 // and lands on the panel's window; either way the running copy ends that start for the launcher,
 // once, whether the panel opened or closed.
 TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
-    DialcoveRun first(environment());
+    DialcoveRun first(environment(), atLogin);
     ASSERT_TRUE(first.waitUntilRunning()) << first.log().constData();
     client.listenForStartupMessages();
 
@@ -255,7 +261,7 @@ TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
     // next copy's.
     first.process().kill();
     first.process().waitForFinished(5000);
-    DialcoveRun third(environment());
+    DialcoveRun third(environment(), atLogin);
     ASSERT_TRUE(third.waitUntilRunning()) << third.log().constData();
     DialcoveRun fourth(environment());
     EXPECT_EQ(fourth.exitWithin(busyMachineMs), 0) << fourth.log().constData();
@@ -267,7 +273,7 @@ TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
 // second start's own from its launch, so a busy machine's slow start of the sanitized build is
 // allowed for above the bound.
 TEST_F(EndToEnd, ASecondStartThatIsNotAnsweredFailsWithinItsBound) {
-    DialcoveRun first(environment());
+    DialcoveRun first(environment(), atLogin);
     ASSERT_TRUE(first.waitUntilRunning()) << first.log().constData();
     ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSTOP), 0);
 
@@ -291,8 +297,49 @@ TEST_F(EndToEnd, ASecondStartThatIsNotAnsweredFailsWithinItsBound) {
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
 
+// The first press shows something: started by the user where there is no tray, the program opens
+// its panel at once, with the desktop's startup id on it; started at login, or with a tray, it
+// settles silently, so that the hot key then opens the panel.
+TEST_F(EndToEnd, AStartOfTheUsersOpensThePanelWhereThereIsNoTray) {
+    const struct Case {
+        const char* name;
+        bool tray;
+        bool login;
+        bool opens;
+    } cases[] = {
+        {"the user's, no tray", false, false, true},
+        {"at login, no tray", false, true, false},
+        {"the user's, with a tray", true, false, false},
+        {"at login, with a tray", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tray && tray.state() == QProcess::NotRunning)
+            startTray();
+        QProcessEnvironment launched = environment();
+        launched.insert("DESKTOP_STARTUP_ID", "launcher-7_TIME70");
+        DialcoveRun run(launched, c.login ? atLogin : QStringList{});
+        ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
+        if (c.opens) {
+            ASSERT_TRUE(waitLong([&] { return panel().has_value(); })) << windowList() << run.log().constData();
+            EXPECT_EQ(client.textProperty(panel()->id, "_NET_STARTUP_ID"), "launcher-7_TIME70");
+        } else {
+            if (c.tray) {
+                ASSERT_TRUE(waitLong([&] { return icon().has_value(); })) << windowList();
+            }
+            ASSERT_TRUE(key("ctrl+alt+k"));
+            EXPECT_TRUE(waitUntil([&] { return panel().has_value(); }))
+                << "the hot key opens a panel the start left closed\n"
+                << windowList() << run.log().constData();
+        }
+        run.process().terminate();
+        EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+        EXPECT_TRUE(waitUntil([&] { return !panel().has_value(); }));
+    }
+}
+
 TEST_F(EndToEnd, WithoutATrayTheHotKeyOpensThePanelAtTheTopCentre) {
-    DialcoveRun run(environment());
+    DialcoveRun run(environment(), atLogin);
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
     ASSERT_TRUE(key("ctrl+alt+k"));

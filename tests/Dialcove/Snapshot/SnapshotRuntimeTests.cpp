@@ -363,7 +363,7 @@ protected:
 
 TEST_F(SnapshotDelegateTest, AScenarioRunsTheSnapshotAloneAndTheSettingsCommandDoesNothing) {
     int preferencesOpened = 0;
-    ContactsAppDelegate delegate({.showPreferences = [&](ContactSettings&) { ++preferencesOpened; },
+    ContactsAppDelegate delegate({.showPreferences = [&](ContactsPanel&) { ++preferencesOpened; },
                                   .showWelcome = {},
                                   .closeWelcome = {}});
     delegate.applicationDidFinishLaunching(

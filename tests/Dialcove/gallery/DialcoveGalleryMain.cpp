@@ -15,6 +15,7 @@
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Update/SampleUpdateNotifier.hpp"
 #include "MurvelUI/Windows/FixedWindow.hpp"
+#include "Platform/Desktop/SessionDesktop.hpp"
 #include "Platform/Installation/AutostartEntry.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
@@ -195,6 +196,21 @@ const std::vector<Page>& pages() {
              p.graph.panel->routes().setTrayAvailable(false);
              p.graph.panel->routes().setHotKeyRoute(Dialcove::DesktopRoutes::HotKeyRoute::desktopSettings);
          }},
+        // The same, in the words of GNOME and of sway.
+        {"desktop-shortcut-gnome", 900, ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             Dialcove::LinuxStrings::setDesktop(Platform::SessionDesktop::gnome);
+             p.graph.openWith();
+             p.graph.panel->routes().setTrayAvailable(false);
+             p.graph.panel->routes().setHotKeyRoute(Dialcove::DesktopRoutes::HotKeyRoute::desktopSettings);
+         }},
+        {"desktop-shortcut-sway", 900, ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             Dialcove::LinuxStrings::setDesktop(Platform::SessionDesktop::sway);
+             p.graph.openWith();
+             p.graph.panel->routes().setTrayAvailable(false);
+             p.graph.panel->routes().setHotKeyRoute(Dialcove::DesktopRoutes::HotKeyRoute::desktopSettings);
+         }},
         {"action-failure", 900, ContactPermission::allowed,
          [](ShownPanelView& p) {
              p.graph.openWith();
@@ -261,6 +277,8 @@ const std::vector<Page>& pages() {
 
 bool render(const QString& folder, const Page& page, MurvelColorScheme scheme, MurvelTypeSize size,
             const QString& variant) {
+    // Each page picks the desktop whose words it shows; the generic ones unless it does.
+    Dialcove::LinuxStrings::setDesktop(Platform::SessionDesktop::other);
     ShownPanelView shown(page.maximumHeight, page.permission, settingsWith(page.plan));
     shown.environment().setForcedColorScheme(scheme);
     shown.environment().setTypeSize(size);
@@ -350,6 +368,26 @@ bool renderPreferences(const QString& folder, const QTemporaryDir& home) {
         ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view-folder-unreachable"), variant) &&
              ok;
         unreachableNative->close();
+
+        // A Wayland GNOME without the portal: no key, the desktop's own shortcut named instead.
+        Dialcove::DesktopRoutes routes;
+        routes.setTrayAvailable(false);
+        routes.setHotKeyRoute(Dialcove::DesktopRoutes::HotKeyRoute::desktopSettings);
+        Dialcove::LinuxStrings::setDesktop(Platform::SessionDesktop::gnome);
+        FixedWindow gnome(true, true, true);
+        QWidget* gnomeNative = gnome.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+            view = new Dialcove::ContactsPreferencesView(settings, false, [](QWidget*) {}, &login);
+            view->setShortcutRoutes(&routes, nullptr);
+            return view;
+        });
+        MurvelEnvironment::of(gnomeNative)->setForcedColorScheme(variant.scheme);
+        MurvelEnvironment::of(gnomeNative)->setTypeSize(variant.size);
+        gnome.show(QStringLiteral("Preferences"), 560, {}, {});
+        settle();
+        ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view-desktop-shortcut-gnome"), variant) &&
+             ok;
+        gnomeNative->close();
+        Dialcove::LinuxStrings::setDesktop(Platform::SessionDesktop::other);
     }
     ok = Gallery::renderWelcomeViewPages(folder, home.path(), login) && ok;
     return ok;

@@ -6,11 +6,13 @@
 #include "Dialcove/Adapters/ContactsWorker.hpp"
 #include "Dialcove/Adapters/LocalRecentStorage.hpp"
 #include "Dialcove/Adapters/SystemWorkspace.hpp"
+#include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Views/ContactsWelcomeView.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Windows/FixedWindow.hpp"
 #include "Platform/Contacts/AddressBookAccess.hpp"
+#include "Platform/Desktop/SessionDesktop.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 
 #include <QCoreApplication>
@@ -37,6 +39,8 @@ struct Authorization {
     bool forcedMissingFolder;
     // No tray, and a desktop whose own settings hold the shortcut.
     bool desktopShortcut = false;
+    // Whose words those texts are in.
+    Platform::SessionDesktop desktop = Platform::SessionDesktop::other;
 };
 
 } // namespace
@@ -47,7 +51,11 @@ bool renderWelcomeViewPages(const QString& folder, const QString& home, LoginIte
                                             {"denied", Consent::declined, false},
                                             {"restricted", Consent::given, true},
                                             {"allowed", Consent::given, false},
-                                            {"allowed-desktop-shortcut", Consent::given, false, true}};
+                                            {"allowed-desktop-shortcut", Consent::given, false, true},
+                                            {"allowed-desktop-shortcut-gnome", Consent::given, false, true,
+                                             Platform::SessionDesktop::gnome},
+                                            {"allowed-desktop-shortcut-sway", Consent::given, false, true,
+                                             Platform::SessionDesktop::sway}};
     const Variant variants[] = {{"light", MurvelColorScheme::light, MurvelTypeSize::large},
                                 {"dark", MurvelColorScheme::dark, MurvelTypeSize::large},
                                 {"accessibility5", MurvelColorScheme::light, MurvelTypeSize::accessibility5}};
@@ -69,6 +77,7 @@ bool renderWelcomeViewPages(const QString& folder, const QString& home, LoginIte
             std::make_shared<Dialcove::ContactOutputAdapter>(std::make_shared<Dialcove::SystemWorkspace>(
                 [](const DialcoveCore::ContactID&) { return QString(); })),
             std::make_shared<Dialcove::LocalRecentStorage>(defaults));
+        Dialcove::LinuxStrings::setDesktop(authorization.desktop);
         if (authorization.desktopShortcut) {
             panel->routes().setTrayAvailable(false);
             panel->routes().setHotKeyRoute(Dialcove::DesktopRoutes::HotKeyRoute::desktopSettings);
@@ -102,6 +111,7 @@ bool renderWelcomeViewPages(const QString& folder, const QString& home, LoginIte
         }
     }
     qunsetenv(Platform::AddressBookSettings::kFolderVariable);
+    Dialcove::LinuxStrings::setDesktop(Platform::SessionDesktop::other);
     return ok;
 }
 
