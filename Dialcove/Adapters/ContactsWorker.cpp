@@ -68,6 +68,21 @@ QFuture<void> ContactsWorker::end(const SessionID& session) {
     return thread_.call([this, session] { runEnd(session); });
 }
 
+QFuture<bool> ContactsWorker::isCurrent(const SessionID& session, const CancellationToken& cancellation) {
+    return thread_.call([this, session, cancellation] {
+        if (cancellation.isCancelled() || !isActive(session) || !session_)
+            return false;
+        try {
+            const std::shared_ptr<const ContactBook> book =
+                read_([&cancellation] { return cancellation.isCancelled(); });
+            return book && book == session_->book;
+        } catch (const std::exception& error) {
+            qCDebug(lcWorker) << "contacts not read again:" << error.what();
+            return false;
+        }
+    });
+}
+
 QFuture<void> ContactsWorker::warmUp() {
     return thread_.call([this] {
         try {
@@ -88,10 +103,18 @@ std::optional<ContactsWorker::Prepared> ContactsWorker::prepare(const std::funct
         kept_.reset();
         throw;
     }
-    if (!book)
+    if (!book) {
+        qCDebug(lcWorker) << "reading stopped part way";
         return std::nullopt;
+    }
     if (kept_ && kept_->book == book)
         return kept_;
+    // Stopped while the files were read: the index, a large share of the work, is not built for
+    // nobody. The next reading finds the files read and builds it then.
+    if (isCancelled && isCancelled()) {
+        qCDebug(lcWorker) << "reading stopped before indexing";
+        return std::nullopt;
+    }
     // The last book's index goes before the new one is built: two are never held at once.
     const bool held = kept_.has_value();
     kept_.reset();

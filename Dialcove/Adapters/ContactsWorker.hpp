@@ -49,6 +49,9 @@ public:
                                                           const DialcoveCore::ContactID& id,
                                                           const CancellationToken& cancellation) override;
     QFuture<void> end(const DialcoveCore::SessionID& session) override;
+    // Reads the book (little work when nothing changed) and compares it with the session's.
+    QFuture<bool> isCurrent(const DialcoveCore::SessionID& session,
+                            const CancellationToken& cancellation) override;
 
     // Reads the book and builds its index now, outside any session, so that the first opening
     // finds both ready; a book that may not be read is left alone. Stopped by the destructor.

@@ -122,7 +122,13 @@ void ContactNavigation::backToList() {
 
 void ContactNavigation::setResults(std::vector<Contact> contacts, const std::optional<ContactID>& keep) {
     assertMainThread();
-    updateProperty(results_, std::move(contacts), [this] { emit resultsChanged(); });
+    if (!answered_) {
+        answered_ = true;
+        results_ = std::move(contacts);
+        emit resultsChanged();
+    } else {
+        updateProperty(results_, std::move(contacts), [this] { emit resultsChanged(); });
+    }
     const auto ids = resultIDs();
     changeState([&](NavigationState& state) { state.reconcile(keep, ids); });
 }
@@ -143,6 +149,7 @@ void ContactNavigation::showContact(const Contact& contact, const NavigationStat
 void ContactNavigation::reset() {
     assertMainThread();
     results_.clear();
+    answered_ = false;
     emit resultsChanged();
     setContact(std::nullopt);
 }

@@ -32,6 +32,9 @@ public:
                       QObject* parent = nullptr);
 
     const std::vector<DialcoveCore::Contact>& results() const { return results_; }
+    // The list holds an answer: false from reset until the first setResults, so an empty list
+    // is told from one not answered yet. Notified by resultsChanged.
+    bool answered() const { return answered_; }
     // The contact open in the detail.
     const std::optional<DialcoveCore::Contact>& contact() const { return contact_; }
     const DialcoveCore::NavigationState& state() const { return state_; }
@@ -84,6 +87,7 @@ private:
     ContactSettings& settings_;
     ContactRecents& recents_;
     std::vector<DialcoveCore::Contact> results_;
+    bool answered_ = false;
     std::optional<DialcoveCore::Contact> contact_;
     DialcoveCore::NavigationState state_;
 };

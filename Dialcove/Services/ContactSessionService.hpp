@@ -42,6 +42,17 @@ public:
 
     // Forgets the contacts of `session` when it is the active one; otherwise does nothing. Never fails.
     virtual QFuture<void> end(const DialcoveCore::SessionID& session) = 0;
+
+    // Whether the contacts `session` loaded are still the address book as it is now: a change
+    // already read by its load needs no reload. False when `session` is not the active one, its
+    // load did not succeed, the book changed or cannot be read, or the service cannot tell (as
+    // this default does). Never fails.
+    virtual QFuture<bool> isCurrent(const DialcoveCore::SessionID& session,
+                                    const CancellationToken& cancellation) {
+        (void)session;
+        (void)cancellation;
+        return QtFuture::makeReadyFuture(false);
+    }
 };
 
 } // namespace Dialcove

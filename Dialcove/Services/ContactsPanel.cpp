@@ -88,6 +88,7 @@ void ContactsPanel::dropAction() {
 
 void ContactsPanel::stopWork() {
     assertMainThread();
+    changeCheck_.cancel();
     session_->reset();
     if (loadTask_)
         loadTask_->cancel();
@@ -221,12 +222,44 @@ void ContactsPanel::contactsDidChange() {
         refresh();
         return;
     }
+    const PanelPhase phase = session_->phase();
+    const bool loaded = (phase == PanelPhase::list || phase == PanelPhase::detail) && session_->id() &&
+                        !(loadTask_ && !loadTask_->isFinished());
+    if (loaded) {
+        changeCheck_.cancel();
+        changeCheck_ = CancellationToken();
+        QFuture<bool> current = session_->worker()->isCurrent(*session_->id(), changeCheck_);
+        if (!current.isFinished()) {
+            setLoadTask(startTask(&ContactsPanel::runChangeCheck, QPointer(this), *session_->id(),
+                                  std::move(current)));
+            return;
+        }
+        if (current.resultCount() > 0 && current.result())
+            return;
+    }
     const auto& open = navigation_->contact();
     load(open ? std::optional(open->id()) : std::nullopt);
 }
 
+QCoro::Task<> ContactsPanel::runChangeCheck(CancellationToken token, QPointer<ContactsPanel> self,
+                                            DialcoveCore::SessionID session, QFuture<bool> current) {
+    bool same = false;
+    try {
+        same = co_await current;
+    } catch (...) {
+        // Not told: read again.
+    }
+    if (!self || token.isCancelled() || self->session_->id() != session)
+        co_return;
+    if (same)
+        co_return;
+    const auto& open = self->navigation_->contact();
+    self->load(open ? std::optional(open->id()) : std::nullopt);
+}
+
 void ContactsPanel::close() {
     assertMainThread();
+    changeCheck_.cancel();
     session_->reset();
     session_->setPhase(PanelPhase::closed);
     if (loadTask_)

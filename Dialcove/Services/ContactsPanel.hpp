@@ -74,7 +74,8 @@ public:
     // lost stops the work and shows the permission phase. Changes nothing else while closed.
     void refresh();
     // After the address book changed: reloads an open panel, keeping the open contact; refreshes a
-    // closed one.
+    // closed one. A panel whose load finished first asks the worker whether that load already read
+    // the change (an opening made right after it), and then keeps what it shows.
     void contactsDidChange();
     // Ends the session, cancels all work, empties query, navigation and keyboard state, then onClose.
     void close();
@@ -116,6 +117,8 @@ private:
 
     static QCoro::Task<> runLoad(CancellationToken token, QPointer<ContactsPanel> self, LoadRun run);
     static QCoro::Task<> runPermissionRequest(CancellationToken token, QPointer<ContactsPanel> self);
+    static QCoro::Task<> runChangeCheck(CancellationToken token, QPointer<ContactsPanel> self,
+                                        DialcoveCore::SessionID session, QFuture<bool> current);
     static QCoro::Task<> waitUntilIdleOf(QPointer<ContactsPanel> self);
 
     bool accessAllowed() const;
@@ -140,6 +143,8 @@ private:
     std::unique_ptr<DesktopRoutes> routes_;
     std::optional<TaskHandle> loadTask_;
     std::optional<TaskHandle> permissionTask_;
+    // The worker's reading for contactsDidChange; cancelled with the rest of the work.
+    CancellationToken changeCheck_;
     DialcoveCore::MenuStatus lastMenuStatus_ = DialcoveCore::MenuStatus::ready;
 };
 

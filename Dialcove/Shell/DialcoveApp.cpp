@@ -8,9 +8,11 @@
 #include "Dialcove/Shell/ContactsAppDelegate.hpp"
 #include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Shell/SettingsCommand.hpp"
+#include "DialcoveLauncher/CommandLine.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Snapshot/MurvelSnapshot.hpp"
+#include "Platform/Installation/AppInstallation.hpp"
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "Platform/Instance/SingleInstanceLock.hpp"
 #include "Platform/Instance/TerminationSignals.hpp"
@@ -92,21 +94,44 @@ void DialcoveApp::configureApplication() {
 int DialcoveApp::run() {
     const QStringList arguments = argumentsOf(argc_, argv_);
     // Answered before anything else, so it works without a display and beside a running copy.
-    if (arguments.size() == 2 && arguments[1] == QLatin1String("--version")) {
+    using DialcoveLauncher::CommandLine;
+    const CommandLine line = CommandLine::parse(argc_, argv_);
+    switch (line.action) {
+    case CommandLine::Action::help:
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::version:
         applyApplicationIdentity();
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
         return 0;
+    case CommandLine::Action::refuse:
+        std::fprintf(stderr, "dialcove: %s\n", line.problem.c_str());
+        return CommandLine::usageError;
+    case CommandLine::Action::start:
+        break;
     }
+    // A launcher that became this program says where it is: that is the program the user starts,
+    // which the Open at Login entry names. No program started from here inherits it.
+    Platform::AppInstallation::setLauncher(qEnvironmentVariable(CommandLine::launcherVariable));
+    qunsetenv(CommandLine::launcherVariable);
+
     // The program's debug lines are for whoever asks (QT_LOGGING_RULES, which Qt applies after
     // these rules): a default start says nothing of a check that had nothing to find.
     QLoggingCategory::setFilterRules(QStringLiteral("works.murvel.dialcove.*.debug=false"));
 
     // A snapshot builds no tray icon, key grab or network check and writes nothing, so it runs
     // beside the live copy; it draws everything doubled, which Qt reads before it starts.
-    const bool snapshot = argumentsAskForSnapshot(arguments);
-    if (snapshot)
+    const bool snapshot = line.snapshot;
+    if (snapshot) {
         MurvelUI::MurvelSnapshot::prepareDoubling(argc_, argv_);
+        // It asks no message bus anything either. Qt's own platform parts (the theme, the
+        // accessibility bridge) reach for the session bus by themselves, and with no address set
+        // D-Bus would start a bus of its own and write under the home folder: an address no bus
+        // answers keeps them all off.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:");
+    }
 
     // One copy per user and display; a second start hands its request to the first and leaves
     // before it touches the display.
@@ -153,7 +178,8 @@ int DialcoveApp::run() {
     if (!snapshot)
         LinuxStrings::setDesktop(Platform::currentSessionDesktop());
 
-    ContactsAppDelegate delegate(appWindows(), {.launch = launch});
+    // A start of the user's shows something at once where no tray is; the login's settles silently.
+    ContactsAppDelegate delegate(appWindows(), {.launch = launch, .startedByUser = !line.autostart});
     // Made once the lock is ours, so whatever is at its path is left from a copy that ended.
     std::optional<Platform::InstanceChannel> channel;
     if (lock) {

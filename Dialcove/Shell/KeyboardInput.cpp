@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,7 +108,7 @@ bool KeyboardInput::hasSpecialCharacter(const QString& text) {
 }
 
 bool KeyboardInput::handle(const QKeyEvent& event, const Platform::FloatingPanel& window,
-                           ContactsPanel& panel) const {
+                           ContactsPanel& panel, QWidget* searchField) const {
     assertMainThread();
     if (panel.keyboard().recordingShortcut()) {
         record(event, panel);
@@ -116,23 +117,31 @@ bool KeyboardInput::handle(const QKeyEvent& event, const Platform::FloatingPanel
 
     const QWidget* responder = window.focusWidget();
     const std::optional<TextView> textView = textViewOf(responder);
-    if (classifyResponder(responder, panel.keyboard().anyControlFocused()) == ResponderKind::control &&
-        event.key() != Qt::Key_Escape)
-        return false;
-
     const bool composing = textView && window.isComposing();
     const Platform::PanelKeyPress press = Platform::PanelKeyMapping::read(
         event, textView && textView->hasSelection, translation_.virtualKey(event));
+    const bool typesText = !press.command && !press.controlOrOption && !composing &&
+                           !event.text().isEmpty() && !hasSpecialCharacter(event.text());
 
-    if (panel.session().phase() == PanelPhase::detail && !press.command && !press.controlOrOption &&
-        !composing) {
-        const QString typed = event.text();
-        if (!typed.isEmpty() && !hasSpecialCharacter(typed)) {
-            panel.goBack();
-            panel.search().update(typed);
-            return true;
-        }
+    const ResponderKind responderKind = classifyResponder(responder, panel.keyboard().anyControlFocused());
+    const bool detail = panel.session().phase() == PanelPhase::detail;
+    if (responderKind == ResponderKind::control && event.key() != Qt::Key_Escape) {
+        // Space is the control's own key; any other character was meant for the search, which the
+        // user left with Tab or a button: it goes there, as the field would have taken it.
+        if (!typesText || event.key() == Qt::Key_Space)
+            return false;
+        if (!detail)
+            return typeIntoSearch(event, searchField);
     }
+
+    if (detail && typesText) {
+        panel.goBack();
+        panel.search().update(event.text());
+        return true;
+    }
+    // Nothing has the keyboard (the focused control went away): the search field takes the text.
+    if (responderKind == ResponderKind::panel && typesText && typeIntoSearch(event, searchField))
+        return true;
 
     if (!press.key)
         return false;
@@ -141,6 +150,18 @@ bool KeyboardInput::handle(const QKeyEvent& event, const Platform::FloatingPanel
     if (decision.kind() == KeyDecision::Kind::passThrough)
         return false;
     perform(decision, panel);
+    return true;
+}
+
+bool KeyboardInput::typeIntoSearch(const QKeyEvent& event, QWidget* searchField) {
+    // A field that takes no text now (the contacts cannot be read) leaves the key where it was.
+    if (searchField == nullptr || !searchField->isEnabled() || !searchField->isVisible())
+        return false;
+    searchField->setFocus(Qt::OtherFocusReason);
+    QKeyEvent typed(event.type(), event.key(), event.modifiers(), event.nativeScanCode(),
+                    event.nativeVirtualKey(), event.nativeModifiers(), event.text(), event.isAutoRepeat(),
+                    event.count());
+    QCoreApplication::sendEvent(searchField, &typed);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Dialcove/Shell/LinuxStrings.hpp"
 
+#include "Platform/Installation/AppInstallation.hpp"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -35,12 +37,32 @@ const QHash<QString, QString>& table() {
              "No sync folder is set or it cannot be reached. Your settings stay on this computer.")},
         {QStringLiteral("Change it in the menu bar panel."),
          QStringLiteral("Change it in the search panel.")},
-        {QStringLiteral(
-             "Download it, quit the app and drag the new copy to Applications. Your settings stay."),
-         QStringLiteral(
-             "Download it, quit the app and unpack the new copy over the old one. Your settings stay.")},
     };
     return rows;
+}
+
+// The update card's steps, which follow how this copy was put on the machine.
+const char* const updateSteps =
+    "Download it, quit the app and drag the new copy to Applications. Your settings stay.";
+
+QString updateReading(LinuxStrings::Installation installation) {
+    switch (installation) {
+    case LinuxStrings::Installation::buildFolder:
+        return QStringLiteral("Download it, quit Dialcove, unpack the new copy and start it there with make "
+                              "run. Your settings stay.");
+    case LinuxStrings::Installation::installed:
+        return QStringLiteral("Download it, unpack it and run make install in it, then quit Dialcove and "
+                              "start it again. Your settings stay.");
+    case LinuxStrings::Installation::package:
+        return QStringLiteral("Download it, unpack it, build its package with make package and install "
+                              "that, then quit Dialcove and start it again. Your settings stay.");
+    }
+    return {};
+}
+
+std::optional<LinuxStrings::Installation>& forcedInstallation() {
+    static std::optional<LinuxStrings::Installation> forced;
+    return forced;
 }
 
 // The texts that say how to open Dialcove, in the words of each desktop whose words are known.
@@ -217,6 +239,8 @@ QString LinuxStrings::reading(const char* sourceText) {
     const QString source = QString::fromUtf8(sourceText);
     if (const QString row = table().value(source); !row.isEmpty())
         return row;
+    if (source == QLatin1String(updateSteps))
+        return updateReading(installation());
     if (const std::optional<QString> worded = desktopReading(source, desktop()))
         return *worded;
     // Only the access texts read the address book (whose own texts come through here too).
@@ -233,6 +257,21 @@ QString LinuxStrings::reading(const char* sourceText) {
 
 QString LinuxStrings::translate(const char*, const char* sourceText, const char*, int) const {
     return reading(sourceText);
+}
+
+LinuxStrings::Installation LinuxStrings::installation() {
+    if (const std::optional<Installation> forced = forcedInstallation())
+        return *forced;
+    const std::optional<Platform::AppInstallation>& installed = Platform::AppInstallation::ofRunningProgram();
+    if (!installed)
+        return Installation::buildFolder;
+    // Only a package puts the program under /usr; make install goes to ~/.local or /usr/local.
+    return QDir::cleanPath(installed->dataFolder()) == QLatin1String("/usr/share") ? Installation::package
+                                                                                   : Installation::installed;
+}
+
+void LinuxStrings::setInstallation(std::optional<Installation> installation) {
+    forcedInstallation() = installation;
 }
 
 void LinuxStrings::install() {

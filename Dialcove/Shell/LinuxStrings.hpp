@@ -31,6 +31,17 @@ public:
     // The Linux reading of `sourceText`, or an empty string when it has none.
     static QString reading(const char* sourceText);
 
+    // How this copy was put on the machine: the update card's steps follow it.
+    enum class Installation {
+        buildFolder, // run from where it was built (make run)
+        installed,   // make install, under a prefix of the user's
+        package,     // the Debian package, under /usr
+    };
+    // This copy's, unless set.
+    static Installation installation();
+    // Sets it (tests); none goes back to this copy's.
+    static void setInstallation(std::optional<Installation> installation);
+
     // Installs one table on the running application; later calls do nothing.
     static void install();
 

@@ -3,6 +3,7 @@
 #include "Dialcove/Async/MainThread.hpp"
 #include "Dialcove/Shell/GlobalShortcut.hpp"
 #include "Platform/Desktop/GlobalShortcutsPortal.hpp"
+#include "Platform/Installation/DesktopIdentity.hpp"
 #include "Platform/X11/X11ActiveWindowWatcher.hpp"
 #include "Platform/X11/X11EventHub.hpp"
 #include "Platform/X11/X11KeyTranslation.hpp"
@@ -38,7 +39,8 @@ std::unique_ptr<GlobalShortcut> LiveDesktop::makeHotKey(const QDBusConnection& s
         if (!backend_->keys)
             backend_->keys = std::make_unique<Platform::X11KeyTranslation>(backend_->hub);
         hotkey = std::make_unique<GlobalShortcut>(std::make_unique<Platform::GlobalShortcutsPortal>(
-            sessionBus, *backend_->keys, [](std::uint32_t keyCode, DialcoveCore::ShortcutModifiers modifiers) {
+            sessionBus, Platform::DesktopIdentity::appId(), *backend_->keys,
+            [](std::uint32_t keyCode, DialcoveCore::ShortcutModifiers modifiers) {
                 return Platform::GlobalShortcutsPortal::preferredTrigger(
                     modifiers, Platform::X11KeyTranslation::keysymName(keyCode));
             }));

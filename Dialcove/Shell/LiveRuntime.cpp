@@ -1,12 +1,12 @@
 #include "Dialcove/Shell/LiveRuntime.hpp"
 
-#include "Dialcove/Async/MainThread.hpp"
 #include "Dialcove/Adapters/ContactOutputAdapter.hpp"
-#include "Dialcove/Services/ContactsPanel.hpp"
 #include "Dialcove/Adapters/ContactsPermissionAdapter.hpp"
 #include "Dialcove/Adapters/ContactsWorker.hpp"
 #include "Dialcove/Adapters/LocalRecentStorage.hpp"
 #include "Dialcove/Adapters/SystemWorkspace.hpp"
+#include "Dialcove/Async/MainThread.hpp"
+#include "Dialcove/Services/ContactsPanel.hpp"
 #include "Dialcove/Shell/AppUpdateNotifier.hpp"
 #include "Dialcove/Shell/GlobalShortcut.hpp"
 #include "Dialcove/Shell/LinuxStrings.hpp"
@@ -14,19 +14,21 @@
 #include "Dialcove/Shell/ShortcutLifecycle.hpp"
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"
+#include "Dialcove/Views/ShortcutCaps.hpp"
 #include "MurvelUI/Brand/MurvelSymbols.hpp"
 #include "MurvelUI/Panel/MurvelPanel.hpp"
 #include "MurvelUI/Panel/PanelFooter.hpp"
 #include "MurvelUI/Update/UpdateNotifier.hpp"
-#include "Platform/Installation/AppInstallation.hpp"
 #include "Platform/Contacts/AddressBookAccess.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Desktop/DesktopColorScheme.hpp"
 #include "Platform/Desktop/TrayIcon.hpp"
 #include "Platform/Desktop/TrayPresence.hpp"
 #include "Platform/Desktop/WakeWatcher.hpp"
+#include "Platform/Installation/AppInstallation.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -121,7 +123,8 @@ LiveRuntime::LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, Servi
 
 LiveRuntime::LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, std::unique_ptr<Live> live,
                          std::optional<Services> services, Windows windows, Options options, QObject* parent)
-    : QObject(parent), windows_(std::move(windows)), launch_(std::move(options.launch)) {
+    : QObject(parent), windows_(std::move(windows)), launch_(std::move(options.launch)),
+      startedByUser_(options.startedByUser) {
     assertMainThread();
     // The event reader before anything that listens to it.
     desktop_ = std::make_unique<LiveDesktop>();
@@ -151,8 +154,7 @@ LiveRuntime::LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, std::
                             : std::make_unique<Platform::WakeWatcher>();
     // Without a tray the texts name what opens the panel then.
     trayPresence_ = std::make_unique<Platform::TrayPresence>(
-        [desktop = desktop_.get()] { return desktop->windowSystem().systemTrayRunning(); },
-        sessionBus);
+        [desktop = desktop_.get()] { return desktop->windowSystem().systemTrayRunning(); }, sessionBus);
     panel_->routes().setTrayAvailable(trayPresence_->isAvailable());
     connect(trayPresence_.get(), &Platform::TrayPresence::availableChanged, this,
             [this](bool available) { panel_->routes().setTrayAvailable(available); });
@@ -178,7 +180,16 @@ LiveRuntime::LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, std::
             self->hotKeyPressed();
     });
     connect(statusItem_.get(), &Platform::TrayIcon::clicked, this, [this] { togglePanel(true); });
-    // The icon's menu holds the footer's buttons, doing what they do.
+    // The icon's menu opens the search first, for a tray that opens the menu on a left click too,
+    // with the shortcut beside it; then the footer's buttons, doing what they do.
+    searchEntry_ =
+        statusItem_->addMenuEntry(QCoreApplication::translate("StatusMenu", "Search Contacts"), [self] {
+            if (self && self->panel_->session().phase() == PanelPhase::closed)
+                self->togglePanel(true);
+        });
+    searchEntry_->setShortcutVisibleInContextMenu(true);
+    // Shown only: the hot key itself opens the panel.
+    searchEntry_->setShortcutContext(Qt::WidgetShortcut);
     statusItem_->addMenuEntry(QCoreApplication::translate("PanelFooter", "Preferences"), [self] {
         if (self)
             self->openPreferences();
@@ -251,11 +262,14 @@ void LiveRuntime::start() {
                                  &LiveRuntime::updateStatusIcon));
 
     // The program's start is over now: the welcome window takes its focus and ends it once shown;
-    // a start that settles in the tray alone ends it here.
+    // a start of the user's with no tray opens the panel, which ends it; a start that settles in
+    // the tray alone ends it here.
     const Platform::WindowSystem::Activation launch = std::exchange(launch_, {});
     if (!defaults_->boolValue(QString::fromLatin1(hasSeenWelcomeKey)) ||
         panel_->session().authorization() != ContactPermission::allowed)
         openWelcome(launch);
+    else if (startedByUser_)
+        showWhereNoTray(launch);
     else
         desktop_->endStartup(launch);
 
@@ -263,6 +277,26 @@ void LiveRuntime::start() {
         notifier->refresh();
 
     startupTask_ = startTask(&LiveRuntime::refreshBody, QPointer(this));
+}
+
+void LiveRuntime::showWhereNoTray(const Platform::WindowSystem::Activation& launch) {
+    if (stopped_)
+        return;
+    // The bus may yet tell of a tray the display does not have.
+    if (!trayPresence_->isSettled()) {
+        connect(
+            trayPresence_.get(), &Platform::TrayPresence::settled, this,
+            [this, launch] { showWhereNoTray(launch); }, Qt::SingleShotConnection);
+        return;
+    }
+    // A second start that came meanwhile may have opened the panel already.
+    if (!trayPresence_->isAvailable() && panel_->session().phase() == PanelPhase::closed) {
+        qCDebug(lcRuntime) << "no tray: the start opens the panel";
+        togglePanel(false, launch);
+        return;
+    }
+    qCDebug(lcRuntime) << "the start settles in the tray";
+    desktop_->endStartup(launch);
 }
 
 void LiveRuntime::stop() {
@@ -342,6 +376,15 @@ void LiveRuntime::hotKeyPressed() {
 
 void LiveRuntime::secondStart(const Platform::WindowSystem::Activation& activation) {
     assertMainThread();
+    // A panel on show that the desktop kept from the keyboard (it refused the focus while the user
+    // typed elsewhere) gets it: closing it would leave the user with nothing again.
+    if (!stopped_ && searchPanel_ && panel_->session().phase() != PanelPhase::closed && searchPanel_->isVisible() &&
+        !searchPanel_->hasKeyboard()) {
+        qCDebug(lcRuntime) << "a second start gives the shown panel the keyboard";
+        // The window answers the start, and ends it, as at a show.
+        searchPanel_->takeKeyboard(activation);
+        return;
+    }
     // A recording ends with the panel; the start was meant as a toggle, never as a key.
     togglePanel(false, activation);
 }
@@ -381,6 +424,7 @@ void LiveRuntime::followHotKeyHolder() {
         break;
     }
     routes.setPortalTrigger(hotkey_->trigger());
+    updateSearchEntry();
 }
 
 void LiveRuntime::storeChanged() {
@@ -436,6 +480,29 @@ void LiveRuntime::updateStatusIcon() {
                         installed->hasThemeIcon(QStringLiteral("status"), themeName);
     statusItem_->setIcon(drawn, byName ? themeName : QString());
     shownStatus_ = status;
+    updateSearchEntry();
+}
+
+void LiveRuntime::updateSearchEntry() {
+    if (!searchEntry_ || !hotkey_)
+        return;
+    // The combination that opens the panel now: none while it is off or another program holds it,
+    // and the desktop's own where its portal holds the key.
+    QKeySequence shown;
+    switch (hotkey_->holder()) {
+    case Platform::HotKeyRegistrar::Holder::program: {
+        const DialcoveCore::ContactPreferences& values = panel_->settings().values();
+        if (values.enabled && !panel_->keyboard().shortcutConflict())
+            shown = shortcutKeySequence(values.shortcut);
+        break;
+    }
+    case Platform::HotKeyRegistrar::Holder::portal:
+        shown = QKeySequence::fromString(hotkey_->trigger());
+        break;
+    case Platform::HotKeyRegistrar::Holder::nobody:
+        break;
+    }
+    searchEntry_->setShortcut(shown);
 }
 
 bool LiveRuntime::eventFilter(QObject* watched, QEvent* event) {

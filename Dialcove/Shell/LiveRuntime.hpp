@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QWindow;
 
 namespace Platform {
@@ -48,6 +49,9 @@ struct LiveRuntimeOptions {
     std::optional<QDBusConnection> wakeBus = std::nullopt;
     std::optional<QDBusConnection> sessionBus = std::nullopt;
     Platform::WindowSystem::Activation launch = {};
+    // The user started the program (not the login's autostart): where there is no tray, start()
+    // opens the panel, so that the first press shows something.
+    bool startedByUser = false;
 };
 
 // The running application outside snapshot mode: it builds every live service, joins them into the
@@ -125,7 +129,8 @@ public:
     // The hot key's press: a toggle, unless a shortcut is being recorded.
     void hotKeyPressed();
     // Another start of the program on this display asked for the panel: a toggle, as the hot key's,
-    // with what its desktop handed it for the focus.
+    // with what its desktop handed it for the focus; but a panel on show without the keyboard
+    // takes the keyboard instead of closing.
     void secondStart(const Platform::WindowSystem::Activation& activation);
     // On activation and wake: refreshes the panel now and once more on the next turn.
     void refresh();
@@ -158,9 +163,14 @@ private:
     LiveRuntime(std::shared_ptr<Platform::UserDefaults> defaults, std::unique_ptr<Live> live,
                 std::optional<Services> services, Windows windows, Options options, QObject* parent);
 
+    // The end of a start by the user: the panel opens where there is no tray, once the tray's
+    // presence is known; else the start settles in the tray.
+    void showWhereNoTray(const Platform::WindowSystem::Activation& launch);
     void storeChanged();
     // The hot key's holder and trigger into the panel's desktop routes.
     void followHotKeyHolder();
+    // The tray menu's "Search Contacts" shows what opens the panel now.
+    void updateSearchEntry();
     void accessChanged();
     void statusInputChanged();
 
@@ -169,6 +179,7 @@ private:
     // Made first, gone last: everything on the display hangs from it.
     std::unique_ptr<LiveDesktop> desktop_;
     std::unique_ptr<Platform::TrayIcon> statusItem_;
+    QAction* searchEntry_ = nullptr;
     std::vector<QMetaObject::Connection> observers_;
     std::optional<TaskHandle> refreshTask_;
     std::optional<TaskHandle> startupTask_;
@@ -186,6 +197,7 @@ private:
     // What the desktop handed this start, until start() hands it on.
     Platform::WindowSystem::Activation launch_;
     std::optional<DialcoveCore::MenuStatus> shownStatus_;
+    bool startedByUser_ = false;
     bool statusInputPending_ = false;
     bool started_ = false;
     bool stopped_ = false;

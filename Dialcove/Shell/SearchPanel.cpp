@@ -2,12 +2,17 @@
 
 #include "Dialcove/Async/MainThread.hpp"
 #include "Dialcove/Services/ContactsPanel.hpp"
+#include "Dialcove/Services/DialcoveLogging.hpp"
+#include "Dialcove/Services/PanelKeyboard.hpp"
+#include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"
 #include "MurvelUI/Panel/MurvelPanel.hpp"
 #include "Platform/Desktop/PanelPlacement.hpp"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
 #include <algorithm>
 
 namespace Dialcove {
@@ -26,7 +31,17 @@ SearchPanel::SearchPanel(Platform::WindowSystem& windows, const Platform::KeyTra
     view_->chrome()->setCornerRadius(cornerRadius);
     view_->setGeometry(rect());
 
-    setKeyHandler([this](QKeyEvent& event) { return input_.handle(event, *this, panel_); });
+    setKeyHandler([this](QKeyEvent& event) {
+        return input_.handle(event, *this, panel_, view_->listSection()->field());
+    });
+    // While a shortcut is recorded the panel holds the whole keyboard: a combination another
+    // program grabs reaches the recorder all the same, is stored, and its registration then says
+    // that another app uses it.
+    connect(&panel_.keyboard(), &PanelKeyboard::recordingShortcutChanged, this, [this] {
+        const bool recording = panel_.keyboard().recordingShortcut();
+        if (!holdKeyboard(recording && isVisible()))
+            qCWarning(lcKeys) << "another program holds the keyboard: a recorded shortcut may not arrive";
+    });
     // The press itself goes on to where it landed.
     connect(this, &FloatingPanel::outsideClicked, this, [this] { panel_.close(); });
 }

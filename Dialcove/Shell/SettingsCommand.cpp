@@ -62,8 +62,20 @@ bool SettingsCommand::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow())
             bind(widget);
+    } else if (event->type() == QEvent::ParentChange && watched->isWidgetType()) {
+        // A widget shown on its own before it joined a window: its binding would be a second one in
+        // that window, and the key would run nothing there.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow())
+            unbind(widget);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SettingsCommand::unbind(QWidget* widget) {
+    for (QShortcut* shortcut :
+         widget->findChildren<QShortcut*>(QStringLiteral("settingsCommand"), Qt::FindDirectChildrenOnly))
+        delete shortcut;
 }
 
 } // namespace Dialcove

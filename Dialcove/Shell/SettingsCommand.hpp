@@ -22,6 +22,8 @@ public:
     void bind(QWidget* window);
 
     void trigger() const;
+    // Drops the binding `widget` got while it was a window of its own.
+    static void unbind(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

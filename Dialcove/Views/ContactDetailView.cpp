@@ -177,7 +177,9 @@ public:
             new MurvelStack(MurvelStackLayout::Axis::vertical, 4, MurvelStackLayout::Alignment::leading);
         auto* label = new MurvelUI::MurvelText(qs(DialcoveCore::withoutBidiControls(field.label)));
         label->setColor(muted());
-        label->setVisible(!field.label.empty());
+        // Hidden only: showing a widget that has no parent yet would open it as a window of its own.
+        if (field.label.empty())
+            label->hide();
         value_ = new SelectableText(qs(DialcoveCore::withoutBidiControls(field.value)));
         MurvelUI::applyFont(value_, MurvelUI::MurvelFont::detailSemibold);
         texts->stack()->addWidget(label, MurvelStackLayout::Options::filling());
@@ -644,6 +646,9 @@ bool ContactDetailView::eventFilter(QObject* watched, QEvent* event) {
             if (measureViewport_)
                 measureViewport_(measured);
         }
+        // The panel grows to its content a step at a time: where the selection goes depends on the
+        // height the area takes in the end, not on the first one.
+        requestScroll();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -660,6 +665,7 @@ ContactDetailView::DetailScrollTarget ContactDetailView::scrollTarget() const {
         target.field = field->id;
     target.contentHeight = contentHeight_;
     target.viewportHeight = viewportHeight_;
+    target.shownHeight = scrollArea_->viewport()->height();
     return target;
 }
 
@@ -670,6 +676,23 @@ void ContactDetailView::requestScroll() {
     lastTarget_ = target;
     // One pending request: moves in quick succession scroll once, to where the last one ended.
     scrollTimer_.start();
+}
+
+int ContactDetailView::scrollValue() const {
+    const auto field = panel_.navigation().selectedField();
+    const Block* target = field ? blockByField_.value(qs(field->id.rawValue)) : nullptr;
+    if (!target)
+        return 0;
+    // Its highlight reaches 8 points past the block.
+    const int bottom = target->mapTo(card_, QPoint(0, target->height())).y() + 8;
+    const int centre = target->mapTo(card_, target->rect().center()).y();
+    const int viewport = scrollArea_->viewport()->height();
+    // The first block sits right under the header, and a block that shows whole with the card's
+    // top needs no scrolling: the card shows from its top, the name whole however many lines it
+    // wraps onto. Any other block is centred.
+    if (target == blocks_.constFirst() || bottom <= viewport)
+        return 0;
+    return centre - viewport / 2;
 }
 
 void ContactDetailView::scrollToSelection() {
@@ -684,15 +707,8 @@ void ContactDetailView::scrollToSelection() {
     // Where the block sits once every pending layout has run.
     if (card_->layout())
         card_->layout()->activate();
-    const int centre = target->mapTo(card_, target->rect().center()).y();
-    // Its highlight reaches 8 points past the block.
-    const int bottom = target->mapTo(card_, QPoint(0, target->height())).y() + 8;
-    const int viewport = scrollArea_->viewport()->height();
     QScrollBar* bar = scrollArea_->verticalScrollBar();
-    // A block that shows whole with the card's top leaves the header whole (a long name wraps
-    // onto several lines); any other is centred.
-    const int value = bottom <= viewport ? 0 : centre - viewport / 2;
-    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    bar->setValue(std::clamp(scrollValue(), bar->minimum(), bar->maximum()));
 }
 
 } // namespace Dialcove

@@ -105,6 +105,8 @@ private:
         std::optional<DialcoveCore::FieldID> field;
         qreal contentHeight = 0;
         qreal viewportHeight = 0;
+        // The height the scrolling area takes now, at most the viewport height.
+        int shownHeight = 0;
         friend bool operator==(const DetailScrollTarget&, const DetailScrollTarget&) = default;
     };
 
@@ -121,6 +123,8 @@ private:
     DetailScrollTarget scrollTarget() const;
     void requestScroll();
     void scrollToSelection();
+    // Where the scroll bar goes for the selected block, before clamping.
+    int scrollValue() const;
 
     ContactsPanel& panel_;
     DialcoveCore::Contact contact_;

@@ -234,9 +234,12 @@ void ContactListSection::showPhase() {
                                 : translated("Try another name, company or number."));
 
     const bool wasEmpty = !emptyCard_->isHidden();
-    loadingCard_->setVisible(phase == PanelPhase::loading);
+    // Until the first search of a load has answered, the list is still loading: its empty state
+    // would only flash before the recent contacts.
+    const bool answered = panel_.navigation().answered();
+    loadingCard_->setVisible(phase == PanelPhase::loading || (phase == PanelPhase::list && !answered));
     resultsCard_->setVisible(phase == PanelPhase::list && hasResults);
-    emptyCard_->setVisible(phase == PanelPhase::list && !hasResults);
+    emptyCard_->setVisible(phase == PanelPhase::list && answered && !hasResults);
     // The empty state has no viewport: until the list is measured again the chrome stays as it was.
     if (!emptyCard_->isHidden() && !wasEmpty)
         view_.setMeasuredViewport(0);

@@ -2,6 +2,7 @@
 
 #include "DialcoveCore/Shortcut.hpp"
 
+#include <QKeySequence>
 #include <QStringList>
 
 namespace Dialcove {
@@ -11,5 +12,10 @@ namespace Dialcove {
 // through the app's string table, which reads the modifier symbols as Ctrl, Alt, Shift and Super.
 // Every view that shows a shortcut draws these; the stored shortcut is unchanged.
 QStringList shortcutCaps(const DialcoveCore::Shortcut& shortcut);
+
+// The same shortcut as Qt names a key combination, for a menu that shows it beside an entry:
+// control, option, shift and command as Ctrl, Alt, Shift and Meta, the key by its label. Empty for
+// a label Qt has no key for.
+QKeySequence shortcutKeySequence(const DialcoveCore::Shortcut& shortcut);
 
 } // namespace Dialcove

@@ -39,6 +39,10 @@ void LoginItem::setEnabled(bool enabled) {
     if (failure)
         qCWarning(lcLogin).noquote() << "login item change failed:" << *failure;
     refresh();
+    if (failure != failure_) {
+        failure_ = failure;
+        emit failureChanged();
+    }
 }
 
 void LoginItem::refresh() {

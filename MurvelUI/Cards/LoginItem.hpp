@@ -3,6 +3,8 @@
 #include "Platform/Installation/AutostartEntry.hpp"
 
 #include <QObject>
+#include <QString>
+#include <optional>
 
 namespace MurvelUI {
 
@@ -24,8 +26,12 @@ public:
     bool enabled() const { return enabled_; }
 
     // Registers (true) or unregisters (false) the application, then reads the status back. A
-    // failure is logged, "login item change failed: <reason>", and goes no further.
+    // failure is logged, "login item change failed: <reason>", and kept as `failure` until the
+    // next change.
     void setEnabled(bool enabled);
+    // Why the last change did not happen (the autostart folder cannot be written, say); none after
+    // a change that did.
+    const std::optional<QString>& failure() const { return failure_; }
     // Reads the status back into `enabled`.
     void refresh();
 
@@ -34,10 +40,12 @@ public:
 signals:
     // Only when the flag actually changes.
     void enabledChanged(bool enabled);
+    void failureChanged();
 
 private:
     Platform::AutostartEntry entry_;
     bool enabled_ = false;
+    std::optional<QString> failure_;
 };
 
 } // namespace MurvelUI

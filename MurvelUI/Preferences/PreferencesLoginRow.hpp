@@ -7,13 +7,17 @@ namespace MurvelUI {
 class LoginItem;
 
 // "Open at Login": a switch row bound to the login item. It shows the item's `enabled`, and a flip
-// asks the item to change, so after a refused change it shows what the system reports.
+// asks the item to change, so after a refused change it shows what the system reports, with the
+// reason as the row's note until a change goes through.
 class PreferencesLoginRow final : public PreferencesToggleRow {
     Q_OBJECT
 public:
     // Bound to `LoginItem::shared()`.
     explicit PreferencesLoginRow(QWidget* parent = nullptr);
     explicit PreferencesLoginRow(LoginItem& item, QWidget* parent = nullptr);
+
+    // The note after a change that did not happen, for `reason`.
+    static QString failureText(const QString& reason);
 };
 
 } // namespace MurvelUI

@@ -44,11 +44,8 @@ PreferencesRow::PreferencesRow(const QString& title, const std::optional<QString
     label_->setParent(this);
     applyFont(label_, MurvelFont::support);
     label_->stack()->addWidget(title_, MurvelStackLayout::Options::filling());
-    if (note) {
-        note_ = new MurvelText(*note);
-        note_->setColor(MurvelColor::of(&BrandPalette::secondary));
-        label_->stack()->addWidget(note_, MurvelStackLayout::Options::filling());
-    }
+    if (note)
+        setNote(note);
     if (control_) {
         control_->setParent(this);
         if (auto* button = qobject_cast<MurvelButton*>(control_)) {
@@ -63,6 +60,26 @@ PreferencesRow::PreferencesRow(const QString& title, const std::optional<QString
         if (controlIsNamed_ && note)
             control_->setAccessibleDescription(*note);
     }
+}
+
+MurvelText* PreferencesRow::noteView() const {
+    return note_ && !note_->isHidden() ? note_ : nullptr;
+}
+
+void PreferencesRow::setNote(const std::optional<QString>& note) {
+    if (note && !note_) {
+        note_ = new MurvelText(*note);
+        note_->setColor(MurvelColor::of(&BrandPalette::secondary));
+        label_->stack()->addWidget(note_, MurvelStackLayout::Options::filling());
+    } else if (note_) {
+        note_->setText(note.value_or(QString()));
+    }
+    if (note_)
+        note_->setHidden(!note);
+    if (control_ && controlIsNamed_)
+        control_->setAccessibleDescription(note.value_or(QString()));
+    updateGeometry();
+    placeChildren();
 }
 
 bool PreferencesRow::isVertical() const {
@@ -148,11 +165,15 @@ bool PreferencesRow::event(QEvent* event) {
 }
 
 void PreferencesRow::resizeEvent(QResizeEvent* event) {
+    placeChildren();
+    QWidget::resizeEvent(event);
+}
+
+void PreferencesRow::placeChildren() {
     const Placement placement = place(width());
     label_->setGeometry(placement.label);
     if (control_)
         control_->setGeometry(placement.control);
-    QWidget::resizeEvent(event);
 }
 
 } // namespace MurvelUI

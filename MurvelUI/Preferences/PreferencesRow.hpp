@@ -31,12 +31,15 @@ public:
 
     QWidget* control() const { return control_; }
     MurvelText* titleView() const { return title_; }
-    MurvelText* noteView() const { return note_; }
+    // None while the row shows no note.
+    MurvelText* noteView() const;
+    // Shows `note` under the title, or none.
+    void setNote(const std::optional<QString>& note);
     QWidget* labelBlock() const { return label_; }
     bool controlIsNamed() const { return controlIsNamed_; }
     // True at the accessibility text sizes, where label and control stack.
     bool isVertical() const;
-    int verticalPadding() const { return note_ ? 8 : 4; }
+    int verticalPadding() const { return noteView() ? 8 : 4; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,6 +60,7 @@ private:
         int height;
     };
     Placement place(int width) const;
+    void placeChildren();
     QSize controlSize() const;
     // A control hidden by its owner takes no room: the label has the row's width.
     bool showsControl() const;

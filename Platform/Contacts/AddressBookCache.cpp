@@ -48,31 +48,39 @@ struct OpenFolder {
     int descriptor;
 };
 
-// The card files of the folder and of its immediate sub-folders, by path, bytewise.
-std::vector<std::string> listCardFiles(int root) {
+// The card files of the folder and of its immediate sub-folders, by path, bytewise; those that
+// are symbolic links also in `links`, in the same order.
+std::vector<std::string> listCardFiles(int root, std::vector<std::string>& links) {
     std::vector<std::string> files;
     std::vector<std::string> collections;
-    const bool listed = listFolder(root, [&](std::string_view name, bool regular, bool folder) {
-        if (regular && isCardFileName(name))
+    const bool listed = listFolder(root, [&](std::string_view name, bool regular, bool folder, bool link) {
+        if (regular && isCardFileName(name)) {
             files.emplace_back(name);
-        else if (folder)
+            if (link)
+                links.emplace_back(name);
+        } else if (folder) {
             collections.emplace_back(name);
+        }
     });
     if (!listed)
         throw AddressBookError(std::string("cannot list the contacts folder: ") + std::strerror(errno));
     for (const std::string& collection : collections) {
         const int descriptor = ::openat(root, collection.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool read =
-            descriptor >= 0 && listFolder(descriptor, [&](std::string_view name, bool regular, bool) {
-                if (regular && isCardFileName(name))
-                    files.push_back(collection + "/" + std::string(name));
-            });
+        const bool read = descriptor >= 0 &&
+                          listFolder(descriptor, [&](std::string_view name, bool regular, bool, bool link) {
+                              if (regular && isCardFileName(name)) {
+                                  files.push_back(collection + "/" + std::string(name));
+                                  if (link)
+                                      links.push_back(files.back());
+                              }
+                          });
         if (descriptor >= 0)
             ::close(descriptor);
         if (!read)
             qCWarning(lcAddressBook) << "skipped unreadable collection" << displayPath(collection);
     }
     std::sort(files.begin(), files.end());
+    std::sort(links.begin(), links.end());
     return files;
 }
 
@@ -216,7 +224,8 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::read(const std::str
 }
 
 std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
-    const std::vector<std::string> files = listCardFiles(pass.folder);
+    std::vector<std::string> links;
+    const std::vector<std::string> files = listCardFiles(pass.folder, links);
     // The new list: each file's old entry where it is still the same, else a place to read into.
     std::vector<Entry> next;
     next.reserve(files.size());
@@ -310,15 +319,23 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
         }
         ++done;
     }
+    for (Entry& entry : next)
+        entry.linked =
+            entry.identity.links > 1 || std::binary_search(links.begin(), links.end(), entry.file->relative);
     entries_ = std::move(next);
     return changed;
 }
 
 std::optional<bool> AddressBookCache::updateNamed(Pass& pass, std::vector<std::string> paths) {
-    // Files read within their clock's reach of the last reading may have changed unreported.
-    for (const Entry& entry : entries_)
-        if (!entry.trusted)
+    // Files read within their clock's reach of the last reading may have changed unreported, and
+    // so may linked ones, whatever their times say.
+    for (const Entry& entry : entries_) {
+        struct stat info {};
+        if (!entry.trusted ||
+            (entry.linked && (::fstatat(pass.folder, entry.file->relative.c_str(), &info, 0) != 0 ||
+                              !S_ISREG(info.st_mode) || !(CardFileIdentity::of(info) == entry.identity))))
             paths.push_back(entry.file->relative);
+    }
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     const auto byPath = [](const Entry& entry, const std::string& relative) {
@@ -334,7 +351,9 @@ std::optional<bool> AddressBookCache::updateNamed(Pass& pass, std::vector<std::s
         auto at = std::lower_bound(entries_.begin(), entries_.end(), relative, byPath);
         const bool known = at != entries_.end() && at->file->relative == relative;
         struct stat info {};
-        if (::fstatat(pass.folder, relative.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+        const bool link = ::fstatat(pass.folder, relative.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(info.st_mode);
+        if ((link && ::fstatat(pass.folder, relative.c_str(), &info, 0) != 0) || !S_ISREG(info.st_mode)) {
             if (known) {
                 entries_.erase(at);
                 changed = true;
@@ -344,6 +363,7 @@ std::optional<bool> AddressBookCache::updateNamed(Pass& pass, std::vector<std::s
         Entry entry = known ? *at : Entry{};
         if (!readFile(pass, relative, entry, std::nullopt, {}, true))
             return std::nullopt;
+        entry.linked = link || entry.identity.links > 1;
         const bool same = pass.sameAsBefore;
         if (known)
             *at = std::move(entry);

@@ -23,7 +23,9 @@ namespace Platform {
 //
 // A file whose identity cannot be trusted is read again at the next reading: one whose inode
 // changed within two seconds of the reading, since a file system with a coarse clock (ext2 and
-// ext3 keep seconds, FAT two) gives a rewrite within that time the same identity. A file changed
+// ext3 keep seconds, FAT two) gives a rewrite within that time the same identity. A card file that
+// is a symbolic link or has more than one name is looked at by its times at every reading, since
+// it may change with no event in the folder. A file changed
 // while it is read is kept with the identity it had when opened, so it is read again next time.
 // Readings run one at a time; the cache may be shared by any number of threads.
 class AddressBookCache {
@@ -48,6 +50,9 @@ private:
         CardFileIdentity identity;                  // inode 0 when it could not be learnt
         bool trusted = false;
         bool unread = false; // it could not be read (too large, say)
+        // A symbolic link, or a file of more than one name: written through another name, it
+        // changes with no event in the folder, so every reading looks at its times.
+        bool linked = false;
         // The bytes' hash when the file was read within its clock's reach of the reading, so
         // that reading it again unchanged logs none of its problems a second time; else 0.
         std::uint64_t contentHash = 0;

@@ -43,11 +43,23 @@ void AddressBookJournal::lost() {
     paths_.clear();
 }
 
+void AddressBookJournal::setCatchUp(std::function<bool()> catchUp) {
+    const std::lock_guard lock(mutex_);
+    catchUp_ = std::move(catchUp);
+}
+
 AddressBookJournal::Changes AddressBookJournal::take(const std::string& folder, FolderIdentity identity) {
+    std::function<bool()> catchUp;
+    {
+        const std::lock_guard lock(mutex_);
+        catchUp = catchUp_;
+    }
+    // Outside the lock: the watcher writes here while it catches up.
+    const bool caughtUp = !catchUp || catchUp();
     const std::lock_guard lock(mutex_);
     Changes changes;
     const bool same = watching_ && folder == folder_ && identity == identity_;
-    changes.complete = same && complete_;
+    changes.complete = same && complete_ && caughtUp;
     if (changes.complete)
         changes.paths.assign(paths_.begin(), paths_.end());
     paths_.clear();

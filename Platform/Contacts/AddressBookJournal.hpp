@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -33,12 +34,18 @@ public:
     void changed(std::string relative);
     // Something changed that it cannot name (a sub-folder came or went, events were lost).
     void lost();
+    // How a reading makes sure that every event the kernel queued before it is in the journal:
+    // the watcher reads them first, or the reading waits until it has. False when that could not
+    // be made sure of; the reading then trusts nothing the journal names. None: nothing to wait for.
+    void setCatchUp(std::function<bool()> catchUp);
 
-    // The store: what changed in `folder` since the last take, and a fresh start.
+    // The store: what changed in `folder` since the last take, up to every event queued before
+    // this call, and a fresh start.
     Changes take(const std::string& folder, FolderIdentity identity);
 
 private:
     std::mutex mutex_;
+    std::function<bool()> catchUp_;
     std::string folder_;
     FolderIdentity identity_{};
     bool watching_ = false;

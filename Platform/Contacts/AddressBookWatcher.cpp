@@ -4,11 +4,16 @@
 #include "Platform/Contacts/CardFile.hpp"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QThread>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,13 +22,23 @@ namespace Platform {
 
 namespace {
 
-// A card file written and closed, made, removed, moved in or out, or changed in its attributes
-// (made readable, say); for the folders, also their own removal or move.
-constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                        IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+// A card file written (closed or not: a file shortened by path is never closed), made, removed,
+// moved in or out, or changed in its attributes (made readable, say); for the folders, also their
+// own removal or move. A file written in many steps gives many events: the debounce makes them one.
+constexpr std::uint32_t kFolderEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                        IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                         IN_EXCL_UNLINK;
+// How long a reading waits for the watcher's thread to read the events queued before it; past
+// that it reads the whole folder rather than trust the journal.
+constexpr std::chrono::seconds kCatchUpLimit{2};
+
 // In the parent, only the folder itself coming and going matters.
 constexpr std::uint32_t kParentEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+// Above a missing parent, only the next folder of the path being made, or the watched folder going.
+constexpr std::uint32_t kAncestorEvents =
+    IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// How often watching starts again when the path's folders are made while it is set up.
+constexpr int kWatchAttempts = 16;
 
 // The folder the path names now, if any: a folder moved away keeps its watches, and another may
 // take its path.
@@ -40,7 +55,7 @@ std::vector<std::string> collectionsOf(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return names;
-    listFolder(descriptor, [&](std::string_view name, bool, bool folder) {
+    listFolder(descriptor, [&](std::string_view name, bool, bool folder, bool) {
         if (folder)
             names.emplace_back(name);
     });
@@ -49,6 +64,43 @@ std::vector<std::string> collectionsOf(const std::string& path) {
 }
 
 } // namespace
+
+// The events as the book's readings see them, from any thread: whether the watcher is reading
+// them now, and how many rounds of reading ended.
+struct AddressBookWatcher::Queue {
+    std::mutex mutex;
+    std::condition_variable roundEnded;
+    AddressBookWatcher* watcher = nullptr; // none once it is gone
+    int inotify = -1;
+    bool reading = false;
+    std::uint64_t rounds = 0;
+
+    // Events wait in the kernel's queue. Only while the watcher lives.
+    bool queued() const {
+        int bytes = 0;
+        return ::ioctl(inotify, FIONREAD, &bytes) != 0 || bytes > 0;
+    }
+
+    bool catchUp() {
+        std::unique_lock lock(mutex);
+        if (!watcher)
+            return false;
+        if (watcher->thread() == QThread::currentThread()) {
+            // Its own thread cannot wait for itself: it reads them now.
+            AddressBookWatcher* const self = watcher;
+            lock.unlock();
+            self->readEvents();
+            return true;
+        }
+        if (!reading && !queued())
+            return true;
+        // A round that begins after this point reads everything queued now.
+        const std::uint64_t through = rounds + (reading ? 2 : 1);
+        const bool caughtUp = roundEnded.wait_for(
+            lock, kCatchUpLimit, [&] { return !watcher || rounds >= through || (!reading && !queued()); });
+        return caughtUp && watcher != nullptr;
+    }
+};
 
 AddressBookWatcher::AddressBookWatcher(AddressBookSettings settings, std::chrono::milliseconds debounce,
                                        QObject* parent)
@@ -61,6 +113,9 @@ AddressBookWatcher::AddressBookWatcher(AddressBookSettings settings, std::chrono
         qCWarning(lcAddressBook) << "cannot watch the contacts folder:" << std::strerror(errno);
         return;
     }
+    queue_ = std::make_shared<Queue>();
+    queue_->watcher = this;
+    queue_->inotify = inotify_;
     notifier_ = new QSocketNotifier(inotify_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &AddressBookWatcher::readEvents);
     watchFolder(true);
@@ -70,14 +125,25 @@ AddressBookWatcher::AddressBookWatcher(const AddressBook& book, std::chrono::mil
                                        QObject* parent)
     : AddressBookWatcher(book.settings(), debounce, parent) {
     journal_ = book.journal();
+    if (queue_)
+        journal_->setCatchUp([queue = queue_] { return queue->catchUp(); });
     // Watching began before the journal was known: tell it now.
     if (complete_ && watchedIdentity_)
         journal_->watching(root_, *watchedIdentity_);
 }
 
 AddressBookWatcher::~AddressBookWatcher() {
-    if (journal_)
+    if (journal_) {
+        journal_->setCatchUp({});
         journal_->stopped();
+    }
+    if (queue_) {
+        {
+            const std::lock_guard lock(queue_->mutex);
+            queue_->watcher = nullptr;
+        }
+        queue_->roundEnded.notify_all();
+    }
     delete notifier_;
     if (inotify_ >= 0)
         ::close(inotify_);
@@ -133,17 +199,25 @@ void AddressBookWatcher::watchFolder(bool force) {
     root_ = QFile::encodeName(folder_).toStdString();
     while (root_.size() > 1 && root_.back() == '/')
         root_.pop_back();
-    const std::optional<AddressBookJournal::FolderIdentity> identity = folderIdentity(root_);
-    if (!force && identity == watchedIdentity_ && complete_)
+    if (!force && folderIdentity(root_) == watchedIdentity_ && complete_)
         return;
-    // The watches of a folder follow it when it moves: start again from the one there now.
-    unwatchAll();
-    watchedIdentity_ = identity;
     const std::size_t slash = root_.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : root_.substr(0, slash);
     folderName_ = slash == std::string::npos ? root_ : root_.substr(slash + 1);
-    // Its parent sees the folder itself moved away or replaced, or created while it is missing.
-    bool complete = addWatch(parent, kParentEvents, {Watched::Kind::parent, {}});
+    std::optional<AddressBookJournal::FolderIdentity> identity;
+    bool complete = false;
+    for (int attempt = 0; attempt < kWatchAttempts; ++attempt) {
+        // The watches of a folder follow it when it moves: start again from the one there now.
+        unwatchAll();
+        // Its parent sees the folder itself moved away or replaced, or created while it is missing;
+        // while the parent is missing, the nearest folder above it sees the path made. Looked at
+        // once watched, so that a folder made in between is seen one way or the other.
+        complete = addWatch(parent, kParentEvents, {Watched::Kind::parent, {}});
+        identity = folderIdentity(root_);
+        if (complete || folderIdentity(parent) || !watchAncestorOf(parent))
+            break;
+    }
+    watchedIdentity_ = identity;
     if (identity) {
         // The folder before its sub-folders are listed: one made meanwhile is still reported.
         complete = addWatch(root_, kFolderEvents, {Watched::Kind::folder, {}}) && complete;
@@ -160,6 +234,23 @@ void AddressBookWatcher::watchFolder(bool force) {
     }
 }
 
+bool AddressBookWatcher::watchAncestorOf(const std::string& missing) {
+    std::string child = missing;
+    for (;;) {
+        const std::size_t slash = child.rfind('/');
+        if (slash == std::string::npos)
+            return false;
+        const std::string ancestor = slash == 0 ? "/" : child.substr(0, slash);
+        if (folderIdentity(ancestor)) {
+            if (!addWatch(ancestor, kAncestorEvents, {Watched::Kind::ancestor, child.substr(slash + 1)}))
+                return false;
+            // Made between the look and the watch: its own making was not seen.
+            return folderIdentity(child).has_value();
+        }
+        child = ancestor;
+    }
+}
+
 void AddressBookWatcher::collectionGone(const std::string& name) {
     for (auto it = watches_.begin(); it != watches_.end(); ++it)
         if (it->second.kind == Watched::Kind::collection && it->second.name == name) {
@@ -169,6 +260,20 @@ void AddressBookWatcher::collectionGone(const std::string& name) {
 }
 
 void AddressBookWatcher::readEvents() {
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->reading = true;
+    }
+    // Whatever way the round ends, a reading waiting for it learns so.
+    const auto ended = qScopeGuard([queue = queue_.get()] {
+        {
+            const std::lock_guard lock(queue->mutex);
+            queue->reading = false;
+            ++queue->rounds;
+        }
+        queue->roundEnded.notify_all();
+    });
+    bool overflowed = false;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(inotify_, buffer, sizeof buffer);
@@ -184,7 +289,9 @@ void AddressBookWatcher::readEvents() {
                 scheduleChange();
             };
             if (event->mask & IN_Q_OVERFLOW) {
-                lose();
+                // Events were dropped, a sub-folder's making among them maybe: once this round
+                // has read what is left, every watch is made again from a new listing.
+                overflowed = true;
                 continue;
             }
             const auto found = watches_.find(event->wd);
@@ -206,6 +313,15 @@ void AddressBookWatcher::readEvents() {
             }
             const Watched watched = found->second;
             switch (watched.kind) {
+            case Watched::Kind::ancestor:
+                // The next folder of the path was made, or the one watched went: watch what is
+                // there now, and the folder itself once it is.
+                if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) || name == watched.name) {
+                    watchFolder(true);
+                    if (watchedIdentity_)
+                        lose();
+                }
+                break;
             case Watched::Kind::parent:
                 // The folder came, went or was replaced; its neighbours do not matter.
                 if (name == folderName_ && folderIdentity(root_) != watchedIdentity_) {
@@ -254,6 +370,13 @@ void AddressBookWatcher::readEvents() {
                 break;
             }
         }
+    }
+    if (overflowed) {
+        qCDebug(lcAddressBook) << "the watcher's queue overflowed: watching the folder anew";
+        watchFolder(true);
+        if (journal_)
+            journal_->lost();
+        scheduleChange();
     }
 }
 

@@ -14,8 +14,12 @@ CardFileIdentity CardFileIdentity::of(const struct stat& info) {
     const auto time = [](const timespec& time) {
         return FileTime{static_cast<std::int64_t>(time.tv_sec), static_cast<std::int64_t>(time.tv_nsec)};
     };
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size), time(info.st_mtim), time(info.st_ctim)};
+    return {static_cast<std::uint64_t>(info.st_dev),
+            static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            time(info.st_mtim),
+            time(info.st_ctim),
+            static_cast<std::uint64_t>(info.st_nlink)};
 }
 
 bool isHiddenName(std::string_view name) {
@@ -32,8 +36,9 @@ bool isCardFileName(std::string_view name) {
     return endsWith(".vcf") || endsWith(".vcard");
 }
 
-bool listFolder(int descriptor,
-                const std::function<void(std::string_view name, bool regular, bool folder)>& onEntry) {
+bool listFolder(
+    int descriptor,
+    const std::function<void(std::string_view name, bool regular, bool folder, bool link)>& onEntry) {
     const int copy = ::dup(descriptor);
     DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
     if (dir == nullptr) {
@@ -47,14 +52,23 @@ bool listFolder(int descriptor,
             continue;
         bool regular = entry->d_type == DT_REG;
         bool folder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+        bool link = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            regular = S_ISREG(info.st_mode);
+            folder = S_ISDIR(info.st_mode);
+            link = S_ISLNK(info.st_mode);
+        }
+        if (link) {
             struct stat info {};
             if (::fstatat(descriptor, entry->d_name, &info, 0) != 0)
                 continue;
             regular = S_ISREG(info.st_mode);
             folder = S_ISDIR(info.st_mode);
         }
-        onEntry(name, regular, folder);
+        onEntry(name, regular, folder, link);
     }
     ::closedir(dir);
     return true;

@@ -37,6 +37,8 @@ struct CardFileIdentity {
     std::int64_t size = 0;
     FileTime modified;
     FileTime changed;
+    // Names the file has: past one, it may be written through a name no watcher of the folder sees.
+    std::uint64_t links = 0;
 
     static CardFileIdentity of(const struct stat& info);
 
@@ -54,10 +56,11 @@ bool isCardFileName(std::string_view name);
 bool isHiddenName(std::string_view name);
 
 // The entries of a folder open as `descriptor`, calling `onEntry` with each name that is not
-// hidden and whether it is a regular file or a folder (symbolic links followed, as opening
-// them would). False when the folder cannot be listed.
-bool listFolder(int descriptor,
-                const std::function<void(std::string_view name, bool regular, bool folder)>& onEntry);
+// hidden, whether it is a regular file or a folder (symbolic links followed, as opening them
+// would), and whether the name is a symbolic link. False when the folder cannot be listed.
+bool listFolder(
+    int descriptor,
+    const std::function<void(std::string_view name, bool regular, bool folder, bool link)>& onEntry);
 
 // A path of raw file-name bytes as the log shows it.
 QString displayPath(const std::string& path);

@@ -53,8 +53,8 @@ Qt::WindowFlags panelFlags(WindowSystem::PanelMode mode) {
 } // namespace
 
 FloatingPanel::FloatingPanel(WindowSystem& windows)
-    : QWidget(nullptr, panelFlags(windows.panelMode())), windows_(windows), focus_(windows.makeFocusHandoff()),
-      outsideClicks_(windows.makeOutsideClickMonitor()),
+    : QWidget(nullptr, panelFlags(windows.panelMode())), windows_(windows),
+      focus_(windows.makeFocusHandoff()), outsideClicks_(windows.makeOutsideClickMonitor()),
       compositionFilter_(std::make_unique<CompositionFilter>(*this)),
       managed_(windows.panelMode() == WindowSystem::PanelMode::managed) {
     // The alpha channel is chosen when the native window is made, so decide it now.
@@ -122,6 +122,18 @@ void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
 void FloatingPanel::reclaimFocus() {
     if (isVisible())
         takeFocus();
+}
+
+void FloatingPanel::takeKeyboard(const WindowSystem::Activation& activation) {
+    if (!isVisible())
+        return;
+    raise();
+    windows_.giveKeyboard(*windowHandle(), activation);
+    takeFocus();
+}
+
+bool FloatingPanel::hasKeyboard() const {
+    return isVisible() && windowHandle() != nullptr && QGuiApplication::focusWindow() == windowHandle();
 }
 
 void FloatingPanel::takeFocus() {
@@ -200,7 +212,19 @@ void FloatingPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+bool FloatingPanel::holdKeyboard(bool hold) {
+    if (hold == holdingKeyboard_)
+        return true;
+    QWindow* window = windowHandle();
+    if (window == nullptr || (hold && !isVisible()))
+        return !hold;
+    const bool done = window->setKeyboardGrabEnabled(hold);
+    holdingKeyboard_ = hold && done;
+    return done || !hold;
+}
+
 void FloatingPanel::releaseInputs() {
+    holdKeyboard(false);
     outsideClicks_->stop();
     qApp->removeEventFilter(compositionFilter_.get());
     composing_ = false;

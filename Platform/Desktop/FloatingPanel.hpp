@@ -63,6 +63,17 @@ public:
     // no window manager hands it back to a window it does not manage. A press in the panel does
     // the same.
     void reclaimFocus();
+    // Takes the keyboard while shown at a start's request, over whatever window took it since:
+    // `activation` is what the desktop handed that start, which the panel then answers.
+    void takeKeyboard(const WindowSystem::Activation& activation);
+    // Shown and holding the keyboard focus.
+    bool hasKeyboard() const;
+
+    // While `hold`, every key of the display comes to the panel, also a combination another
+    // program has grabbed for itself (as a shortcut being recorded must); hiding the panel lets go.
+    // False when the display refused it: another program holds the whole keyboard.
+    bool holdKeyboard(bool hold);
+    bool isHoldingKeyboard() const { return holdingKeyboard_; }
 
     // Called for every key press in the panel before the focused control; true consumes the key.
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
@@ -114,6 +125,7 @@ private:
     bool translucent_ = false;
     bool masked_ = false;
     bool composing_ = false;
+    bool holdingKeyboard_ = false;
 };
 
 } // namespace Platform

@@ -45,10 +45,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
     return argument;
 }
 
-GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, const KeyTranslation& translation,
+GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, QString appId, const KeyTranslation& translation,
                                              TriggerNaming naming, std::chrono::milliseconds answerBound,
                                              QObject* parent)
-    : HotKeyRegistrar(parent), bus_(std::move(bus)), translation_(translation), naming_(std::move(naming)) {
+    : HotKeyRegistrar(parent), bus_(std::move(bus)), appId_(std::move(appId)), translation_(translation),
+      naming_(std::move(naming)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcuts>();
     answerTimer_.setSingleShot(true);
@@ -65,7 +66,7 @@ GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, const KeyTrans
                  this, SLOT(activated(QDBusMessage)));
     bus_.connect(QLatin1String(service), QLatin1String(path), QLatin1String(interface),
                  QStringLiteral("ShortcutsChanged"), this, SLOT(shortcutsChanged(QDBusMessage)));
-    createSession();
+    registerApplication();
 }
 
 GlobalShortcutsPortal::~GlobalShortcutsPortal() {
@@ -104,6 +105,33 @@ DialcoveCore::ShortcutRegistration GlobalShortcutsPortal::registerShortcut(std::
 
 void GlobalShortcutsPortal::unregisterShortcut() {
     enabled_ = false;
+}
+
+void GlobalShortcutsPortal::registerApplication() {
+    if (appId_.isEmpty()) {
+        createSession();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(service), QLatin1String(path),
+                                                       QLatin1String(registryInterface), QStringLiteral("Register"));
+    call << appId_ << QVariantMap();
+    answerTimer_.start();
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, -1), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        const QDBusPendingReply<> reply = *finished;
+        finished->deleteLater();
+        if (failed_)
+            return;
+        answerTimer_.stop();
+        // A portal without the registry (older ones), or one that knows this connection already,
+        // may still make the session.
+        if (reply.isError())
+            qCInfo(lcPortal) << "the portal did not register the app id:" << reply.error().name()
+                             << reply.error().message();
+        else
+            qCInfo(lcPortal) << "registered with the portal as" << appId_;
+        createSession();
+    });
 }
 
 void GlobalShortcutsPortal::createSession() {

@@ -28,6 +28,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 // session with one shortcut, "Search contacts", whose preferred trigger is the stored shortcut; the
 // desktop decides the trigger (it may ask the user) and reports it; each activation is a press.
 //
+// First it tells the portal which application it is, through org.freedesktop.host.portal.Registry
+// where the portal offers that (a program the desktop did not start from a sandbox is otherwise
+// known to it by no id, and newer portals refuse it a session); a portal without it is asked for
+// the session all the same.
+//
 // It works through the portal's requests and their Response signals, never blocking. It holds
 // nothing (holder() is `nobody`) while the bus has no such portal, when the portal answers an
 // error or does not answer in time, and from the moment the portal leaves the bus or closes the
@@ -40,17 +45,20 @@ public:
     static constexpr const char* path = "/org/freedesktop/portal/desktop";
     static constexpr const char* interface = "org.freedesktop.portal.GlobalShortcuts";
     static constexpr const char* shortcutId = "search-contacts";
+    static constexpr const char* registryInterface = "org.freedesktop.host.portal.Registry";
     static constexpr std::chrono::milliseconds defaultAnswerBound{10000};
 
     // The preferred trigger of a combination, in the form freedesktop shortcut triggers take
     // ("CTRL+ALT+k"); empty for a key it cannot name.
     using TriggerNaming = std::function<QString(std::uint32_t keyCode, DialcoveCore::ShortcutModifiers modifiers)>;
 
-    // Over `bus` (the session bus in the app). `translation` reads recorded key presses; it must
-    // outlive this. The portal must answer each step within `answerBound`, apart from binding,
-    // where the desktop may be asking the user.
-    GlobalShortcutsPortal(QDBusConnection bus, const KeyTranslation& translation, TriggerNaming naming,
-                          std::chrono::milliseconds answerBound = defaultAnswerBound, QObject* parent = nullptr);
+    // Over `bus` (the session bus in the app), registered as `appId` (the desktop entry's id; none
+    // registers nothing). `translation` reads recorded key presses; it must outlive this. The
+    // portal must answer each step within `answerBound`, apart from binding, where the desktop may
+    // be asking the user.
+    GlobalShortcutsPortal(QDBusConnection bus, QString appId, const KeyTranslation& translation,
+                          TriggerNaming naming, std::chrono::milliseconds answerBound = defaultAnswerBound,
+                          QObject* parent = nullptr);
     ~GlobalShortcutsPortal() override;
 
     // The shortcut's preferred trigger becomes `keyCode` with `modifiers` (bound again when it
@@ -80,6 +88,8 @@ private slots:
 private:
     enum class Step { none, creatingSession, binding };
 
+    // Registers the app id, then makes the session whatever the answer.
+    void registerApplication();
     void createSession();
     void bind();
     // Sends a portal call that answers with a request; its Response goes to response().
@@ -88,6 +98,7 @@ private:
     void takeShortcuts(const QVariant& shortcuts);
 
     QDBusConnection bus_;
+    QString appId_;
     const KeyTranslation& translation_;
     TriggerNaming naming_;
     QTimer answerTimer_;

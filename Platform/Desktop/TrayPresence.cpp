@@ -29,6 +29,8 @@ TrayPresence::TrayPresence(std::function<bool()> displayTray, QDBusConnection bu
             bus_.connect(QLatin1String(watcherService), QLatin1String(watcherPath),
                          QLatin1String(watcherInterface), QLatin1String(signal), this, SLOT(hostChanged()));
         askTheBus();
+    } else {
+        settled_ = true;
     }
     poll_.setInterval(interval);
     connect(&poll_, &QTimer::timeout, this, &TrayPresence::update);
@@ -52,6 +54,10 @@ void TrayPresence::askTheBus() {
         // No watcher on the bus is no host.
         hostRegistered_ = !reply.isError() && reply.value().variant().toBool();
         update();
+        if (!settled_) {
+            settled_ = true;
+            emit settled();
+        }
     });
 }
 

@@ -27,9 +27,14 @@ public:
                  std::chrono::milliseconds interval = defaultInterval, QObject* parent = nullptr);
 
     bool isAvailable() const { return available_; }
+    // Whether isAvailable() has heard the bus: false until the watcher's first answer (or its
+    // absence) is in, when the display alone may not tell of a tray the bus has.
+    bool isSettled() const { return settled_; }
 
 signals:
     void availableChanged(bool available);
+    // Once, when the first answer of the bus is in (after availableChanged, if it changed).
+    void settled();
 
 private slots:
     void hostChanged();
@@ -43,6 +48,7 @@ private:
     QTimer poll_;
     bool hostRegistered_ = false;
     bool available_ = false;
+    bool settled_ = false;
 };
 
 } // namespace Platform

@@ -50,6 +50,11 @@ public:
         Q_UNUSED(window)
         Q_UNUSED(activation)
     }
+    // A shown `window` takes the keyboard now, at a start's request (`activation`, which it
+    // answers and ends as activateWith does): a request newer than whatever took the focus since.
+    virtual void giveKeyboard(QWindow& window, const Activation& activation) {
+        activateWith(window, activation);
+    }
     // Ends the start that `activation` came with where no window takes it (none shows, or the
     // start closed the panel): the launcher stops its busy feedback. Nothing happens for an empty one.
     virtual void endStartup(const Activation& activation) { Q_UNUSED(activation) }

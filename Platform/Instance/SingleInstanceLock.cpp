@@ -47,17 +47,28 @@ QString sharedFolderProblem(const QString& folder) {
     return {};
 }
 
+// The runtime folder as the session should give it: the user's own, and no one else may write to
+// it. Any other is a shared folder like the temporary one.
+bool isPrivateFolder(const QString& folder) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::getuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 } // namespace
 
 SingleInstanceLock::SingleInstanceLock(const QString& name, const QString& display) {
     const QString displayPart = display.isEmpty() ? QStringLiteral("nodisplay") : fileSafe(display);
     baseName_ = name + u'-' + displayPart;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+    const bool hasRuntime = !runtime.isEmpty() && QFileInfo(runtime).isDir();
+    if (hasRuntime && isPrivateFolder(runtime)) {
         folder_ = runtime;
     } else {
-        // The user id keeps users apart in the shared folder.
-        const QString shared = QDir::tempPath() + u'/' + name + u'-' + QString::number(::getuid());
+        // The user id keeps users apart in the shared folder: the temporary one, or a runtime
+        // folder that others may write to.
+        const QString shared =
+            (hasRuntime ? runtime : QDir::tempPath()) + u'/' + name + u'-' + QString::number(::getuid());
         problem_ = sharedFolderProblem(shared);
         if (problem_.isEmpty())
             folder_ = shared;

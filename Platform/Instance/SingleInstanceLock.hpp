@@ -9,7 +9,8 @@ namespace Platform {
 // never blocks the next start. Without a runtime folder the system's temporary folder holds a
 // folder named with the user id, which must be the user's own: made private when missing, refused
 // when it is a link, another user's, or open to others for writing (another user could hold the
-// lock, or stand in for the running copy).
+// lock, or stand in for the running copy). A runtime folder that is not the user's own, or that
+// others may write to, is taken as such a shared folder, with the same checks.
 class SingleInstanceLock {
 public:
     enum class Outcome {

@@ -213,6 +213,40 @@ void X11EventHub::activateWith(QWindow& window, const Activation& activation) {
     xcb_flush(connection_);
 }
 
+void X11EventHub::giveKeyboard(QWindow& window, const Activation& activation) {
+    if (connection_ == nullptr)
+        return;
+    activateWith(window, activation);
+    const auto own = static_cast<xcb_window_t>(window.winId());
+    if (window.flags().testFlag(Qt::X11BypassWindowManagerHint)) {
+        // No window manager weighs the request: the server's current time puts it after any other.
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, own, XCB_CURRENT_TIME);
+    } else {
+        // A launcher's startup id ends in "_TIME<server time of the user's action>", which the
+        // window manager weighs against the focused window's last use.
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        const QByteArray& id = activation.startupId;
+        if (const qsizetype at = id.lastIndexOf("_TIME"); at >= 0) {
+            bool number = false;
+            const quint32 value = id.mid(at + 5).toUInt(&number);
+            if (number)
+                time = value;
+        }
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = own;
+        event.type = atom("_NET_ACTIVE_WINDOW");
+        // Source 2: asked for by the user, not by the application on its own.
+        event.data.data32[0] = 2;
+        event.data.data32[1] = time;
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection_);
+}
+
 void X11EventHub::endStartup(const Activation& activation) {
     const QByteArray id = xStartupId(activation);
     if (connection_ == nullptr || id.isEmpty())

@@ -55,6 +55,10 @@ public:
     void activateWith(QWindow& window, const Activation& activation) override;
     // Ends it with the startup-notification removal, as activateWith does once the window shows.
     void endStartup(const Activation& activation) override;
+    // A window of our own placing sets the input focus on itself at the server's current time, so
+    // that no earlier focus change wins; one the window manager places asks it by
+    // _NET_ACTIVE_WINDOW as a pager would, with the start's time where its startup id carries one.
+    void giveKeyboard(QWindow& window, const Activation& activation) override;
     // The startup-notification message that ends the start `id`.
     static QByteArray startupRemoval(const QByteArray& id);
 

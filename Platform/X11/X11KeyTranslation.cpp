@@ -1,6 +1,7 @@
 #include "Platform/X11/X11KeyTranslation.hpp"
 
 #include "DialcoveCore/KnownKey.hpp"
+#include "Platform/Desktop/ModifierKeys.hpp"
 #include "Platform/X11/X11EventHub.hpp"
 #include "Platform/X11/X11Logging.hpp"
 
@@ -119,27 +120,6 @@ std::string typedText(xkb_keysym_t keysym) {
 bool isPrintable(const QString& text) {
     return !text.isEmpty() && std::none_of(text.begin(), text.end(),
                                            [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-bool isModifierQtKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_Mode_switch:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // A US keyboard, for keys the current layout has no symbol for: it tells which physical key a
@@ -332,7 +312,7 @@ ShortcutKeyPress X11KeyTranslation::shortcutKeyPress(const QKeyEvent& event) con
 
     const KnownKey* key = press.keyCode ? DialcoveCore::knownKey(*press.keyCode) : nullptr;
     press.modifierKey =
-        isModifierQtKey(event.key()) || (key != nullptr && key->group == KnownKey::Group::modifier);
+        ModifierKeys::contains(event.key()) || (key != nullptr && key->group == KnownKey::Group::modifier);
     return press;
 }
 

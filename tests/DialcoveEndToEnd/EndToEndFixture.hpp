@@ -27,19 +27,33 @@ inline QByteArray card(const char* uid, const char* name, const char* family, co
            ";;;;\r\n" + line + "\r\nEND:VCARD\r\n";
 }
 
-// Starting a sanitized build on a busy machine takes longer than the usual five seconds.
+// What the Open at Login entry starts the program with: where there is no tray, such a start
+// settles silently, as a copy that runs since login.
+inline const QStringList atLogin{QStringLiteral("--autostart")};
+
+// Starting a sanitized build on a busy machine takes longer than the usual five seconds; a
+// minute is only a guard against what never comes.
 template <typename Condition> bool waitLong(Condition condition) {
-    return QTest::qWaitFor(condition, 20000);
+    return QTest::qWaitFor(condition, 60000);
 }
+
+// What a start of the sanitized build may take on a machine four times as busy as it has cores,
+// besides the bound a test checks.
+inline constexpr int busyMachineMs = 30000;
 
 // One run of the built program, killed if the test ends first.
 class DialcoveRun {
 public:
-    // The built program, or `program` (an installed copy).
+    // The built program, or `program` (an installed copy), started as the user starts it.
     explicit DialcoveRun(const QProcessEnvironment& environment,
                          const QString& program = QStringLiteral(DIALCOVE_BINARY)) {
         process_.setProcessEnvironment(environment);
         process_.start(program, {});
+    }
+    // The built program with `arguments`: atLogin for the copy a login starts.
+    DialcoveRun(const QProcessEnvironment& environment, const QStringList& arguments) {
+        process_.setProcessEnvironment(environment);
+        process_.start(QStringLiteral(DIALCOVE_BINARY), arguments);
     }
 
     ~DialcoveRun() {
@@ -111,9 +125,10 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The fake opener's folder, then the real PATH.
         environment.insert("PATH", qEnvironmentVariable("PATH") + ":" + QString::fromLocal8Bit(realPath));
-        // The program picks xcb by itself; no session bus, so the tray is trayer's XEmbed.
+        // The program picks xcb by itself; no session bus (and none started for it), so the tray is
+        // trayer's XEmbed.
         environment.remove("QT_QPA_PLATFORM");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         // The update check at start meets a closed port on this machine, never the network.
         environment.insert("DIALCOVE_UPDATE_SITE", "https://127.0.0.1:9");
         // Its debug lines say when it is up (the hot key grabbed).

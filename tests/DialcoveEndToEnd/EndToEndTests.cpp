@@ -1,4 +1,5 @@
 #include "Dialcove/Adapters/LocalRecentStorage.hpp"
+#include "Dialcove/Shell/DialcoveApp.hpp"
 #include "EndToEndFixture.hpp"
 #include "tests/support/QtPrinters.hpp"
 
@@ -195,8 +196,8 @@ TEST_F(EndToEnd, ItsDebugLinesShowOnlyWhenAskedFor) {
     }
 }
 
-// The terminal it was started from closing ends it as SIGTERM does; and SIGTERM ends it at once
-// also while it is still reading a large book it was started over.
+// The terminal it was started from closing ends it as SIGTERM does; and SIGTERM ends it without
+// waiting for the reading of a large book it was started over.
 TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
     {
         DialcoveRun run(environment());
@@ -213,10 +214,16 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(card(QByteArray::number(i).constData(), "Bulk Card", "Card", "TEL:+1 555 0100"));
     }
-    DialcoveRun run(environment());
+    // The reading is abandoned, not waited for: the program's log says it stopped and never that
+    // the whole book was indexed. How long the end takes is the machine's (a sanitized build's
+    // leak check at exit alone takes seconds on a loaded one), so the bound is only a margin. Started
+    // as at login, it reads the book in the background, with no panel open.
+    DialcoveRun run(environment(), atLogin);
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     run.process().terminate();
-    EXPECT_EQ(run.exitWithin(2000), 0) << "ended within two seconds\n" << run.log().constData();
+    EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+    EXPECT_TRUE(run.log().contains("reading stopped")) << run.log().constData();
+    EXPECT_FALSE(run.log().contains("indexed 30003 contacts")) << run.log().constData();
 }
 
 // A second start toggles the running copy's panel, as the hot key does, says so in one line and
@@ -224,7 +231,7 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
 // and lands on the panel's window; either way the running copy ends that start for the launcher,
 // once, whether the panel opened or closed.
 TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
-    DialcoveRun first(environment());
+    DialcoveRun first(environment(), atLogin);
     ASSERT_TRUE(first.waitUntilRunning()) << first.log().constData();
     client.listenForStartupMessages();
 
@@ -234,14 +241,14 @@ TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
         QProcessEnvironment launched = environment();
         launched.insert("DESKTOP_STARTUP_ID", id);
         DialcoveRun second(launched);
-        EXPECT_EQ(second.exitWithin(10000), 0) << second.log().constData();
+        EXPECT_EQ(second.exitWithin(busyMachineMs), 0) << second.log().constData();
         EXPECT_EQ(second.process().readAllStandardOutput(), "Dialcove is already running\n");
-        EXPECT_TRUE(waitUntil([&] { return panel().has_value() == opens; }))
+        EXPECT_TRUE(waitLong([&] { return panel().has_value() == opens; }))
             << (opens ? "opened\n" : "closed\n") << windowList() << first.log().constData();
         if (opens) {
             EXPECT_EQ(client.textProperty(panel()->id, "_NET_STARTUP_ID"), id);
         }
-        EXPECT_TRUE(waitUntil([&] { return client.startupMessages().size() > before; }));
+        EXPECT_TRUE(waitLong([&] { return client.startupMessages().size() > before; }));
         QTest::qWait(300);
         const std::vector<QByteArray> all = client.startupMessages();
         EXPECT_EQ(std::vector(all.begin() + qsizetype(before), all.end()),
@@ -254,38 +261,85 @@ TEST_F(EndToEnd, ASecondStartTogglesTheRunningCopysPanelAndLeaves) {
     // next copy's.
     first.process().kill();
     first.process().waitForFinished(5000);
-    DialcoveRun third(environment());
+    DialcoveRun third(environment(), atLogin);
     ASSERT_TRUE(third.waitUntilRunning()) << third.log().constData();
     DialcoveRun fourth(environment());
-    EXPECT_EQ(fourth.exitWithin(10000), 0) << fourth.log().constData();
-    EXPECT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << third.log().constData();
+    EXPECT_EQ(fourth.exitWithin(busyMachineMs), 0) << fourth.log().constData();
+    EXPECT_TRUE(waitLong([&] { return panel().has_value(); })) << windowList() << third.log().constData();
 }
 
 // A running copy that does not answer (stopped here) does not hold up a second start for long: it
-// says so and fails. Nothing opens later when the copy goes on.
+// waits its bound, says so and fails. Nothing opens later when the copy goes on. The time is the
+// second start's own from its launch, so a busy machine's slow start of the sanitized build is
+// allowed for above the bound.
 TEST_F(EndToEnd, ASecondStartThatIsNotAnsweredFailsWithinItsBound) {
-    DialcoveRun first(environment());
+    DialcoveRun first(environment(), atLogin);
     ASSERT_TRUE(first.waitUntilRunning()) << first.log().constData();
     ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSTOP), 0);
 
     QElapsedTimer clock;
     clock.start();
     DialcoveRun second(environment());
-    const std::optional<int> status = second.exitWithin(15000);
+    const qint64 bound = Dialcove::DialcoveApp::secondStartBound.count();
+    const std::optional<int> status = second.exitWithin(int(bound) + 2 * busyMachineMs);
     const qint64 took = clock.elapsed();
     ::kill(pid_t(first.process().processId()), SIGCONT);
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(*status, 0);
-    EXPECT_LT(took, 10000) << "a short bound";
+    EXPECT_GE(took, bound) << "it waits its bound";
+    EXPECT_LT(took, bound + busyMachineMs) << "a short bound";
     EXPECT_TRUE(second.log().contains("Dialcove is already running but does not answer")) << second.log().constData();
     EXPECT_TRUE(second.process().readAllStandardOutput().isEmpty());
-    QTest::qWait(1500);
-    EXPECT_FALSE(panel().has_value()) << "the request it gave up on is dropped\n" << windowList();
+    // The copy has gone on and handled what waited for it: its event loop answers a new start.
+    DialcoveRun third(environment());
+    EXPECT_EQ(third.exitWithin(busyMachineMs), 0) << third.log().constData();
+    EXPECT_TRUE(waitLong([&] { return panel().has_value(); })) << "one toggle, not two\n" << windowList();
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
 
+// The first press shows something: started by the user where there is no tray, the program opens
+// its panel at once, with the desktop's startup id on it; started at login, or with a tray, it
+// settles silently, so that the hot key then opens the panel.
+TEST_F(EndToEnd, AStartOfTheUsersOpensThePanelWhereThereIsNoTray) {
+    const struct Case {
+        const char* name;
+        bool tray;
+        bool login;
+        bool opens;
+    } cases[] = {
+        {"the user's, no tray", false, false, true},
+        {"at login, no tray", false, true, false},
+        {"the user's, with a tray", true, false, false},
+        {"at login, with a tray", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tray && tray.state() == QProcess::NotRunning)
+            startTray();
+        QProcessEnvironment launched = environment();
+        launched.insert("DESKTOP_STARTUP_ID", "launcher-7_TIME70");
+        DialcoveRun run(launched, c.login ? atLogin : QStringList{});
+        ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
+        if (c.opens) {
+            ASSERT_TRUE(waitLong([&] { return panel().has_value(); })) << windowList() << run.log().constData();
+            EXPECT_EQ(client.textProperty(panel()->id, "_NET_STARTUP_ID"), "launcher-7_TIME70");
+        } else {
+            if (c.tray) {
+                ASSERT_TRUE(waitLong([&] { return icon().has_value(); })) << windowList();
+            }
+            ASSERT_TRUE(key("ctrl+alt+k"));
+            EXPECT_TRUE(waitUntil([&] { return panel().has_value(); }))
+                << "the hot key opens a panel the start left closed\n"
+                << windowList() << run.log().constData();
+        }
+        run.process().terminate();
+        EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+        EXPECT_TRUE(waitUntil([&] { return !panel().has_value(); }));
+    }
+}
+
 TEST_F(EndToEnd, WithoutATrayTheHotKeyOpensThePanelAtTheTopCentre) {
-    DialcoveRun run(environment());
+    DialcoveRun run(environment(), atLogin);
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
     ASSERT_TRUE(key("ctrl+alt+k"));

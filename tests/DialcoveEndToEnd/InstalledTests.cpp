@@ -2,6 +2,7 @@
 #include "EndToEndFixture.hpp"
 #include "Platform/Installation/DesktopEntryFile.hpp"
 #include "Platform/Installation/DesktopIdentity.hpp"
+#include "tests/support/FakeStatusNotifierWatcher.hpp"
 #include "tests/support/FakeSettingsPortal.hpp"
 #include "tests/support/PrivateBus.hpp"
 
@@ -20,56 +21,7 @@ namespace {
 
 using namespace EndToEndTest;
 using DialcoveCore::MenuStatus;
-
-// A StatusNotifierItem host's watcher on a test's bus: it says a host is there, so that Qt shows
-// the icon as a StatusNotifierItem, and records each item that registers.
-class FakeStatusNotifierWatcher final : public QDBusVirtualObject {
-public:
-    explicit FakeStatusNotifierWatcher(QDBusConnection bus) : bus_(std::move(bus)) {
-        registered_ = bus_.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), this) &&
-                      bus_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-    }
-
-    bool isRegistered() const { return registered_; }
-    QStringList items;
-
-    QString introspect(const QString&) const override {
-        return QStringLiteral(
-            "<interface name='org.kde.StatusNotifierWatcher'>"
-            "<property name='ProtocolVersion' type='i' access='read'/>"
-            "<property name='RegisteredStatusNotifierItems' type='as' access='read'/>"
-            "<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
-            "<method name='RegisterStatusNotifierItem'><arg type='s' name='service' direction='in'/></method>"
-            "<method name='RegisterStatusNotifierHost'><arg type='s' name='service' direction='in'/></method>"
-            "<signal name='StatusNotifierItemRegistered'><arg type='s' name='service'/></signal>"
-            "</interface>");
-    }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const QVariantMap properties{{QStringLiteral("ProtocolVersion"), 0},
-                                     {QStringLiteral("RegisteredStatusNotifierItems"), items},
-                                     {QStringLiteral("IsStatusNotifierHostRegistered"), true}};
-        const QString member = message.member();
-        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
-            if (member == QLatin1String("GetAll"))
-                return connection.send(message.createReply(properties));
-            const QString name = message.arguments().value(1).toString();
-            return connection.send(
-                message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
-        }
-        if (member == QLatin1String("RegisterStatusNotifierItem")) {
-            items << message.arguments().value(0).toString();
-            return connection.send(message.createReply());
-        }
-        if (member == QLatin1String("RegisterStatusNotifierHost"))
-            return connection.send(message.createReply());
-        return false;
-    }
-
-private:
-    QDBusConnection bus_;
-    bool registered_ = false;
-};
+using TestSupport::FakeStatusNotifierWatcher;
 
 // One entry of a com.canonical.dbusmenu layout, (ia{sv}av), with those below it.
 struct MenuNode {
@@ -131,7 +83,8 @@ protected:
     // Clicks the `index`th of the open menu's three entries.
     bool clickMenuEntry(int index) {
         const QRect frame = menu()->frame;
-        const int y = frame.top() + frame.height() * (2 * index + 1) / 6;
+        constexpr int entries = 4; // Search Contacts, Preferences, Getting Started, Quit
+        const int y = frame.top() + frame.height() * (2 * index + 1) / (2 * entries);
         return xdotool({"mousemove", QString::number(frame.center().x()), QString::number(y), "click", "1"});
     }
 
@@ -185,12 +138,12 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     // The symbol is drawn on the tray's background, once the icon has painted.
     EXPECT_TRUE(waitLong([&] { return coloursOf(trayIcon).size() >= 2; }));
 
-    // A right click opens the menu, not the panel; its first entry opens the preferences.
+    // A right click opens the menu, not the panel; its second entry opens the preferences.
     ASSERT_TRUE(rightClickOn(trayIcon));
     ASSERT_TRUE(waitUntil([&] { return menu().has_value(); })) << windowList();
     QTest::qWait(200);
     EXPECT_FALSE(panel().has_value());
-    ASSERT_TRUE(clickMenuEntry(0));
+    ASSERT_TRUE(clickMenuEntry(1));
     ASSERT_TRUE(waitUntil([&] { return otherWindow().has_value(); })) << windowList();
     EXPECT_EQ(otherWindow()->frame.width(), 560) << "the preferences window";
 
@@ -216,7 +169,7 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     ASSERT_TRUE(waitUntil([&] { return menu().has_value(); })) << windowList();
     QTest::qWait(200);
     const std::string shown = windowList();
-    ASSERT_TRUE(clickMenuEntry(2));
+    ASSERT_TRUE(clickMenuEntry(3));
     EXPECT_EQ(run.exitWithin(10000), 0) << shown << run.log().constData();
 }
 
@@ -281,16 +234,17 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
     QStringList labels;
     for (const MenuNode& entry : menu.children)
         labels << entry.label;
-    ASSERT_EQ(labels, (QStringList{"Preferences", "Getting Started", "Quit"}));
+    ASSERT_EQ(labels, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
 
-    // The host's left click toggles the panel; the menu's second entry opens the welcome window.
+    // The host's left click toggles the panel; the menu's Getting Started opens the welcome window
+    // and its Quit ends the program.
     call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {0, 0});
     ASSERT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << run.log().constData();
     call(menuPath, "com.canonical.dbusmenu", "Event",
-         {menu.children[1].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
+         {menu.children[2].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
     EXPECT_TRUE(waitUntil([&] { return !panel() && otherWindow().has_value(); })) << windowList();
     call(menuPath, "com.canonical.dbusmenu", "Event",
-         {menu.children[2].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
+         {menu.children[3].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
     EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
 }
 

@@ -3,10 +3,12 @@
 #include "Dialcove/Shell/GlobalShortcut.hpp"
 #include "Dialcove/Shell/LinuxStrings.hpp"
 #include "Dialcove/Shell/LiveRuntime.hpp"
+#include "Dialcove/Shell/SearchPanel.hpp"
 #include "Dialcove/Shell/SettingsCommand.hpp"
 #include "Dialcove/Shell/StatusIconArt.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactsPanelView.hpp"
+#include "DialcoveCore/PreferenceValue.hpp"
 #include "LiveRuntimeEnding.hpp"
 #include "MurvelUI/Cards/NoticeCard.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
@@ -27,10 +29,12 @@
 #include "tests/Platform/X11/XTestSupport.hpp"
 #include "tests/support/FakeGlobalShortcutsPortal.hpp"
 #include "tests/support/FakeSettingsPortal.hpp"
+#include "tests/support/FakeStatusNotifierWatcher.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDBusMessage>
@@ -290,6 +294,73 @@ TEST_F(LiveRuntimeTest, WithoutATrayTheHotKeyOpensThePanelAtTheTopCentreOfTheScr
     EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
 }
 
+// The first press shows something: a start the user made opens the panel where there is no tray,
+// once the bus has said it has none either; with a tray on the bus, or started at login, the start
+// settles silently.
+TEST_F(LiveRuntimeTest, AStartOfTheUsersOpensThePanelWhereThereIsNoTray) {
+    const struct Case {
+        const char* name;
+        bool byUser;
+        bool trayOnTheBus;
+        bool opens;
+    } cases[] = {
+        {"the user's, no tray", true, false, true},
+        {"the user's, a tray on the bus", true, true, false},
+        {"at login, no tray", false, false, false},
+    };
+    ASSERT_FALSE(Platform::TrayIcon::trayAvailable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::PrivateBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        std::optional<TestSupport::FakeStatusNotifierWatcher> tray;
+        if (c.trayOnTheBus)
+            tray.emplace(bus.connect());
+        build(ContactPermission::allowed, true,
+              {.wakeBus = QDBusConnection(QStringLiteral("no bus")), .sessionBus = bus.connect(),
+               .startedByUser = c.byUser});
+        if (c.opens) {
+            openThrough([&] { runtime->start(); });
+            EXPECT_TRUE(waitUntil([&] { return runtime->searchPanel() && runtime->searchPanel()->isVisible(); }));
+        } else {
+            start();
+            if (c.trayOnTheBus) {
+                ASSERT_TRUE(waitUntil([&] { return runtime->panel().routes().trayAvailable(); }));
+            }
+            TestSupport::drainEvents();
+            EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
+            EXPECT_EQ(runtime->searchPanel(), nullptr);
+        }
+        end();
+    }
+}
+
+// A second start that finds the panel on show without the keyboard (another window took it) gives
+// it the keyboard instead of closing it, with the start's id on the window; the next one closes it.
+TEST_F(LiveRuntimeTest, ASecondStartGivesAShownPanelWithoutTheKeyboardTheKeyboard) {
+    build();
+    start();
+    openThrough([&] { runtime->secondStart({}); });
+    Dialcove::SearchPanel* window = runtime->searchPanel();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->hasKeyboard(); }));
+
+    const xcb_window_t other = client.createWindow({100, 100, 50, 50});
+    client.focus(other);
+    ASSERT_TRUE(waitUntil([&] { return !window->hasKeyboard(); }));
+    ASSERT_TRUE(window->isVisible());
+
+    runtime->secondStart({.token = {}, .startupId = "launcher-9_TIME90"});
+    EXPECT_TRUE(waitUntil([&] { return window->hasKeyboard(); })) << "focused " << client.focusedWindow();
+    EXPECT_EQ(client.focusedWindow(), xcb_window_t(window->winId()));
+    EXPECT_NE(runtime->panel().session().phase(), PanelPhase::closed);
+    EXPECT_EQ(client.textProperty(xcb_window_t(window->winId()), "_NET_STARTUP_ID"), "launcher-9_TIME90");
+
+    runtime->secondStart({});
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
+}
+
 TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMakesThree) {
     build();
     start();
@@ -312,7 +383,8 @@ TEST_F(LiveRuntimeTest, AnActivationRefreshesTwiceAndASecondBeforeTheTaskRanMake
 TEST_F(LiveRuntimeTest, WakingFromSleepRefreshesTwiceAndGoingToSleepNothing) {
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
-    build(ContactPermission::allowed, true, {.wakeBus = bus.connect(), .sessionBus = QDBusConnection(QStringLiteral("no bus"))});
+    build(ContactPermission::allowed, true,
+          {.wakeBus = bus.connect(), .sessionBus = QDBusConnection(QStringLiteral("no bus"))});
     start();
     EXPECT_TRUE(runtime->isWatchingWake());
 
@@ -346,6 +418,7 @@ TEST_F(LiveRuntimeTest, InAWaylandSessionThePortalsShortcutTogglesThePanelAndASe
     start();
     Dialcove::DesktopRoutes& routes = runtime->panel().routes();
     ASSERT_TRUE(waitUntil([&] { return routes.portalTrigger() == "Ctrl+Alt+K"; }));
+    EXPECT_EQ(desktop.registeredAppId, "works.murvel.dialcove") << "the portal knows the app by its id";
     EXPECT_EQ(routes.hotKeyRoute(), Dialcove::DesktopRoutes::HotKeyRoute::portal);
     EXPECT_TRUE(client.grabKey(k, controlAlt)) << "no key grab under a Wayland session";
     client.ungrabKeys();
@@ -466,7 +539,7 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << action->text();
-    ASSERT_EQ(titles, (QStringList{"Preferences", "Getting Started", "Quit"}));
+    ASSERT_EQ(titles, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
 
     openThrough([&] { runtime->togglePanel(false); });
     MurvelUI::PanelFooter* footer = runtime->searchPanel()->view()->chrome()->footer();
@@ -476,8 +549,8 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
         int index;
         MurvelUI::PanelFooterButton* button;
         int WindowHooks::*count;
-    } entries[] = {{0, footer->preferencesButton(), &WindowHooks::preferences},
-                   {1, footer->guideButton(), &WindowHooks::welcomes}};
+    } entries[] = {{1, footer->preferencesButton(), &WindowHooks::preferences},
+                   {2, footer->guideButton(), &WindowHooks::welcomes}};
     for (const auto& entry : entries) {
         SCOPED_TRACE(titles[entry.index].toStdString());
         hooks.phases.clear();
@@ -504,7 +577,7 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     };
     HidingWindow first;
     HidingWindow second;
-    const std::function<void()> quits[] = {[&] { menu->actions()[2]->trigger(); },
+    const std::function<void()> quits[] = {[&] { menu->actions()[3]->trigger(); },
                                            [&] { footer->quitButton()->click(); }};
     for (const auto& quit : quits) {
         first.show();
@@ -515,19 +588,71 @@ TEST_F(LiveRuntimeTest, TheTrayMenuHoldsTheFooterButtonsAndEachDoesWhatItsButton
     }
 }
 
+// Where a tray opens the menu on a left click, the menu's first entry is the way to the panel: it
+// opens it (and leaves an open one be), and shows the combination that opens it now.
+TEST_F(LiveRuntimeTest, TheTrayMenuOpensTheSearchFirstAndShowsItsShortcut) {
+    build();
+    start();
+    QAction* search = runtime->statusItem()->menu()->actions().value(0);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), "Search Contacts");
+    EXPECT_TRUE(search->isShortcutVisibleInContextMenu());
+
+    openThrough([&] { search->trigger(); });
+    ASSERT_TRUE(waitUntil([&] { return runtime->searchPanel()->isVisible(); }));
+    search->trigger();
+    TestSupport::drainEvents();
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::list) << "an open panel stays open";
+    EXPECT_TRUE(runtime->searchPanel()->isVisible());
+
+    const DialcoveCore::Shortcut controlShiftF5 = *DialcoveCore::Shortcut::make(
+        96, {DialcoveCore::ShortcutModifiers::control, DialcoveCore::ShortcutModifiers::shift}, "F5");
+    const struct {
+        const char* name;
+        DialcoveCore::PreferenceValue change;
+        QKeySequence shown;
+    } cases[] = {
+        {"the default", DialcoveCore::PreferenceValue::shortcut(DialcoveCore::Shortcut::defaultShortcut()),
+         QKeySequence(QStringLiteral("Ctrl+Alt+K"))},
+        {"a recorded one", DialcoveCore::PreferenceValue::shortcut(controlShiftF5),
+         QKeySequence(QStringLiteral("Ctrl+Shift+F5"))},
+        {"none while off", DialcoveCore::PreferenceValue::enabled(false), QKeySequence()},
+        {"back on", DialcoveCore::PreferenceValue::enabled(true),
+         QKeySequence(QStringLiteral("Ctrl+Shift+F5"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime->panel().settings().update(c.change);
+        EXPECT_TRUE(waitUntil([&] { return search->shortcut() == c.shown; }))
+            << search->shortcut().toString().toStdString();
+    }
+}
+
+// From the list and from an open contact alike: the card's labelled fields, built before they
+// join the panel, must not leave the panel window a second binding of the key.
 TEST_F(LiveRuntimeTest, ControlCommaClosesThePanelThenOpensThePreferences) {
     build();
     Dialcove::SettingsCommand command([this] { runtime->openPreferences(); });
     start();
-    openThrough([&] { runtime->togglePanel(false); });
-    ASSERT_TRUE(waitUntil([&] {
-        return runtime->searchPanel() && runtime->searchPanel()->view()->listSection()->field()->hasFocus();
-    }));
+    for (const bool contactOpen : {false, true}) {
+        SCOPED_TRACE(contactOpen ? "a contact open" : "the list");
+        hooks.phases.clear();
+        const int before = hooks.preferences;
+        openThrough([&] { runtime->togglePanel(false); });
+        ASSERT_TRUE(waitUntil([&] {
+            return runtime->searchPanel() &&
+                   runtime->searchPanel()->view()->listSection()->field()->hasFocus();
+        }));
+        if (contactOpen) {
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            ASSERT_TRUE(waitUntil([&] { return runtime->panel().session().phase() == PanelPhase::detail; }));
+        }
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+comma"}));
-    ASSERT_TRUE(waitUntil([&] { return hooks.preferences == 1; }));
-    EXPECT_EQ(hooks.phases, std::vector{PanelPhase::closed});
-    EXPECT_FALSE(runtime->searchPanel()->isVisible());
+        ASSERT_TRUE(xdotool({"key", "ctrl+comma"}));
+        ASSERT_TRUE(waitUntil([&] { return hooks.preferences == before + 1; }));
+        EXPECT_EQ(hooks.phases, std::vector{PanelPhase::closed});
+        EXPECT_FALSE(runtime->searchPanel()->isVisible());
+    }
 }
 
 TEST(DialcoveApplication, ClosingTheLastWindowDoesNotQuit) {
@@ -558,7 +683,8 @@ TEST_F(LiveRuntimeTest, ARewrittenCardReachesTheOpenContact) {
     book.setConsent(Platform::AddressBookSettings::Consent::given);
     defaults->setBool(LiveRuntime::hasSeenWelcomeKey, true);
     runtime = std::make_unique<LiveRuntime>(defaults, windows(),
-                                            LiveRuntime::Options{QDBusConnection(QStringLiteral("no bus")), QDBusConnection(QStringLiteral("no bus"))});
+                                            LiveRuntime::Options{QDBusConnection(QStringLiteral("no bus")),
+                                                                 QDBusConnection(QStringLiteral("no bus"))});
     runtime->start();
     Dialcove::ContactsPanel& panel = runtime->panel();
     panel.open();
@@ -622,7 +748,8 @@ TEST_F(LiveRuntimeTest, ThePanelGetsTheKeyboardBackWhenTheAccessWindowItOpenedCl
         QWidget* dialog = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if ((qobject_cast<Platform::ConsentDialog*>(top) || qobject_cast<Platform::AccessDialog*>(top)) &&
+                if ((qobject_cast<Platform::ConsentDialog*>(top) ||
+                     qobject_cast<Platform::AccessDialog*>(top)) &&
                     top->isVisible())
                     dialog = top;
             return dialog != nullptr;

@@ -5,6 +5,7 @@
 #include "Dialcove/Views/ContactDetailView.hpp"
 #include "Dialcove/Views/ContactListRow.hpp"
 #include "Dialcove/Views/ShortcutSection.hpp"
+#include "MurvelUI/Cards/NoticeCard.hpp"
 #include "MurvelUI/Cards/PanelCard.hpp"
 #include "MurvelUI/Cards/PanelShortcutKeys.hpp"
 #include "MurvelUI/Controls/BrandFocusRing.hpp"
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 using Dialcove::PanelPhase;
 using DialcoveCore::ContactAction;
@@ -79,6 +81,12 @@ protected:
                std::abs(pixel.blue() - brand.blue()) <= 2;
     }
 
+    struct WindowCounts {
+        int preferences;
+        int quits;
+    };
+    WindowCounts counts() const { return {w.buttonPresses, w.quits}; }
+
     X11TestClient client;
     // The key caps read the Linux names, as in the app; the view reads them as it is built.
     const bool linuxStrings = (Dialcove::LinuxStrings::install(), true);
@@ -114,6 +122,31 @@ TEST_F(SearchPanelWindow, TakesTheKeysFromTheFocusedWindowAndGivesThemBackOnEsca
     EXPECT_TRUE(waitUntil([&] { return !w.window.isVisible() && focus.currentFocus() == other; }));
     EXPECT_EQ(w.graph.session().phase(), PanelPhase::closed);
     EXPECT_EQ(w.graph.closes, 1);
+}
+
+// The window's own keys (Ctrl+, for the preferences, Ctrl+Q to quit) work the same from the list
+// and from an open contact, whose card leaves no control with the keyboard.
+TEST_F(SearchPanelWindow, TheWindowKeysWorkInTheListAndInAnOpenContact) {
+    const struct {
+        const char* name;
+        const char* keys;
+        int WindowCounts::*count;
+    } cases[] = {{"Ctrl+, in the list", "", &WindowCounts::preferences},
+                 {"Ctrl+, in a contact", "Return", &WindowCounts::preferences},
+                 {"Ctrl+Q in a contact", "Return", &WindowCounts::quits}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showAndList();
+        if (*c.keys) {
+            ASSERT_TRUE(xdotool({"key", c.keys}));
+            ASSERT_TRUE(waitUntil([&] { return w.graph.session().phase() == PanelPhase::detail; }));
+        }
+        const WindowCounts before = counts();
+        ASSERT_TRUE(xdotool({"key", c.count == &WindowCounts::quits ? "ctrl+q" : "ctrl+comma"}));
+        EXPECT_TRUE(waitUntil([&] { return counts().*c.count == before.*c.count + 1; }));
+        w.graph.panel->close();
+        ASSERT_TRUE(waitUntil([&] { return !w.window.isVisible(); }));
+    }
 }
 
 // Keyboard focus shows in the panel once the keyboard was used: after Tab the focused control
@@ -285,6 +318,50 @@ TEST_F(SearchPanelWindow, AShortcutRecordedInThePanelBecomesTheHotKey) {
     EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
     EXPECT_EQ(w.field()->text(), "") << "no key reached the field";
     EXPECT_TRUE(w.window.isVisible());
+}
+
+// A combination another program holds by its own grab still reaches the recorder, which holds
+// the whole keyboard while it waits: it is stored, and the hot key's registration says at once that
+// another app uses it, in the conflict notice and the caps' hint. Escape keeps the old shortcut.
+TEST_F(SearchPanelWindow, RecordingACombinationAnotherProgramHoldsSaysSo) {
+    HotKeyRig rig(w);
+    Dialcove::PanelKeyboard& keyboard = w.graph.panel->keyboard();
+    const xcb_keycode_t j = client.keycodeOf(XKB_KEY_j);
+    ASSERT_TRUE(client.grabKey(j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    showAndList();
+    const DialcoveCore::Shortcut old = w.graph.settings->values().shortcut;
+
+    // Escape still keeps the old shortcut.
+    keyboard.setRecordingShortcut(true); // as the view's shortcut row does
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return !keyboard.recordingShortcut(); }));
+    EXPECT_EQ(w.graph.settings->values().shortcut, old);
+    EXPECT_FALSE(keyboard.shortcutConflict());
+    EXPECT_TRUE(w.window.isVisible());
+
+    keyboard.setRecordingShortcut(true);
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+j"}));
+    ASSERT_TRUE(waitUntil([&] { return !keyboard.recordingShortcut(); }))
+        << "the recorder never saw the keys";
+    using DialcoveCore::ShortcutModifiers;
+    EXPECT_EQ(
+        w.graph.settings->values().shortcut,
+        *DialcoveCore::Shortcut::make(38, {ShortcutModifiers::control, ShortcutModifiers::option}, "J"));
+    EXPECT_TRUE(keyboard.shortcutConflict());
+    EXPECT_FALSE(rig.hotkey.hasRegistration());
+    EXPECT_TRUE(waitUntil([&] { return w.view().conflictNotice()->isVisible(); }));
+    EXPECT_EQ(w.view().statusText(), "Another app uses this shortcut");
+
+    // The keyboard is the desktop's again once the recording ends, and when the panel closes on one.
+    syncWithX();
+    EXPECT_TRUE(client.keyboardGrabbable());
+    keyboard.setRecordingShortcut(true);
+    syncWithX();
+    EXPECT_FALSE(client.keyboardGrabbable()) << "held while recording";
+    w.graph.panel->close();
+    ASSERT_TRUE(waitUntil([&] { return !w.window.isVisible(); }));
+    syncWithX();
+    EXPECT_TRUE(client.keyboardGrabbable());
 }
 
 // The card under the keyboard alone: Return opens the contact, the arrows move the solid fill as

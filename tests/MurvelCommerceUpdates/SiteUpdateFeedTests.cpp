@@ -2,6 +2,7 @@
 #include "MurvelCommerceUpdates/SiteUpdateFeed.hpp"
 #include "MurvelCommerceUpdatesCore/UpdateSite.hpp"
 #include "tests/support/EventLoop.hpp"
+#include "tests/support/LogCapture.hpp"
 #include "tests/support/TestHttpsServer.hpp"
 
 #include <QElapsedTimer>
@@ -27,9 +28,20 @@ Fetched fetchOnce(SiteUpdateFeed& feed) {
     clock.start();
     feed.fetch(&context, [&](FeedResult result) { fetched.result = std::move(result); });
     EXPECT_FALSE(fetched.result) << "answered before fetch returned";
-    TestSupport::waitUntil([&] { return fetched.result.has_value(); }, 20s);
+    // Only a guard: every fetch here ends by its own time-outs.
+    TestSupport::waitUntil([&] { return fetched.result.has_value(); }, 90s);
     fetched.took = std::chrono::milliseconds(clock.elapsed());
     return fetched;
+}
+
+// What a busy machine may add to a fetch that its time-outs end: the test server shares the test's
+// thread, and TLS under the sanitizers is slow.
+constexpr std::chrono::milliseconds busyMachine = 10s;
+
+// The reason the last fetch gave for ending, from its debug line.
+QString endedBy(const TestSupport::LogCapture& log) {
+    const QList<TestSupport::LogCapture::Message> lines = log.of("works.murvel.dialcove.updates", QtDebugMsg);
+    return lines.isEmpty() ? QString() : lines.last().text;
 }
 
 SiteUpdateFeed::Settings settingsFor(const TestHttpsServer& server) {
@@ -122,13 +134,16 @@ TEST(SiteUpdateFeed, AnswersByStatusSizeAndTime) {
         {"not https", [&](auto& s) { return s.answer(200, {}, manifest); }, "unreachable", 0, false,
          [](auto& settings) { settings.manifest.setScheme(QStringLiteral("http")); }},
         {"silence past the idle time-out", [&](auto&) { return TestHttpsServer::silence(); }, "unreachable",
-         1, false, [](auto& settings) { settings.idleTimeout = 300ms; }},
+         1, false, [](auto& settings) { settings.idleTimeout = 1s; }},
+        // Ten seconds of drip, each byte far within the idle time-out.
         {"a drip past the total time-out",
-         [&](auto& s) { return s.drip("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", 40ms); },
+         [&](auto& s) {
+             return s.drip("HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n" + QByteArray(200, ' '), 40ms);
+         },
          "unreachable", 1, true,
          [](auto& settings) {
-             settings.idleTimeout = 500ms;
-             settings.totalTimeout = 1s;
+             settings.idleTimeout = 1500ms;
+             settings.totalTimeout = 3s;
          }},
         {"endless header line",
          [&](auto& s) { return s.stream("HTTP/1.1 200 OK\r\nX-Endless: ", QByteArray(4096, 'a')); },
@@ -165,10 +180,10 @@ TEST(SiteUpdateFeed, AnswersByStatusSizeAndTime) {
         const Fetched fetched = fetchOnce(feed);
         ASSERT_TRUE(fetched.result) << c.name << ": no answer";
         EXPECT_EQ(describe(*fetched.result), c.outcome) << c.name;
-        TestSupport::waitUntil([&] { return !c.closedEarly || server.clientClosedEarly(); }, 2s);
+        TestSupport::waitUntil([&] { return !c.closedEarly || server.clientClosedEarly(); }, 30s);
         EXPECT_EQ(server.requests().size(), c.requests) << c.name;
         EXPECT_EQ(server.clientClosedEarly(), c.closedEarly) << c.name;
-        EXPECT_LT(fetched.took, settings.totalTimeout + 1s) << c.name;
+        EXPECT_LT(fetched.took, settings.totalTimeout + busyMachine) << c.name;
         if (c.closedEarly)
             std::cout << c.name << ": the server wrote " << server.bytesWritten() << " bytes\n";
     }
@@ -185,28 +200,37 @@ TEST(SiteUpdateFeed, ReturnsTheBytesAsSent) {
     EXPECT_EQ(std::get<QByteArray>(*fetched.result), body);
 }
 
+// Silence ends a fetch at the idle time-out; a drip, each of whose bytes restarts it, only at the
+// total one. The fetch says which ended it. The drip is many times quicker than the idle time-out,
+// so a busy machine's pauses do not pass for silence.
 TEST(SiteUpdateFeed, TimeOutsTellSilenceFromADrip) {
+    TestSupport::LogCapture log;
     TestHttpsServer server;
     server.setScript(TestHttpsServer::silence());
     SiteUpdateFeed::Settings settings = settingsFor(server);
-    settings.idleTimeout = 300ms;
-    settings.totalTimeout = 10s;
+    settings.idleTimeout = 500ms;
+    settings.totalTimeout = 60s;
     SiteUpdateFeed silent(settings);
     const Fetched quiet = fetchOnce(silent);
     EXPECT_EQ(describe(*quiet.result), "unreachable");
-    EXPECT_GE(quiet.took, 300ms);
-    EXPECT_LT(quiet.took, 3s) << "the idle time-out ends it, not the total one";
+    EXPECT_EQ(endedBy(log), "manifest fetch: idle time-out");
+    EXPECT_GE(quiet.took, 500ms);
+    EXPECT_LT(quiet.took, settings.totalTimeout);
 
-    // Each byte restarts the idle time-out; the total one still ends the fetch.
+    // Twenty seconds of drip at the server's pace.
     server.setScript(
-        server.drip("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(100, ' '), 50ms));
-    settings.idleTimeout = 400ms;
-    settings.totalTimeout = 1500ms;
+        server.drip("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, ' '), 20ms));
+    settings.idleTimeout = 2s;
+    settings.totalTimeout = 4s;
     SiteUpdateFeed dripping(settings);
     const Fetched slow = fetchOnce(dripping);
     EXPECT_EQ(describe(*slow.result), "unreachable");
-    EXPECT_GE(slow.took, 1500ms);
-    EXPECT_LT(slow.took, 4s);
+    EXPECT_NE(endedBy(log), "manifest fetch: idle time-out");
+    EXPECT_TRUE(endedBy(log).contains("Timeout")) << endedBy(log).toStdString();
+    EXPECT_GE(slow.took, settings.totalTimeout);
+    EXPECT_LT(slow.took, settings.totalTimeout + busyMachine);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return server.clientClosedEarly(); }, 30s))
+        << "the server was still dripping";
 }
 
 TEST(SiteUpdateFeed, SendsExactlyItsHeadersAndKeepsNothing) {

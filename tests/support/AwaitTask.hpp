@@ -16,9 +16,10 @@ QCoro::Task<> keepResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> 
 }
 } // namespace detail
 
-// Runs the event loop until `task` has finished or `timeout` passes; its result, or none.
+// Runs the event loop until `task` has finished or `timeout` passes; its result, or none. The
+// default is only a guard against a task that never ends, with room for a busy machine.
 template <typename T>
-std::optional<T> awaitTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+std::optional<T> awaitTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     auto result = std::make_shared<std::optional<T>>();
     const QCoro::Task<> running = detail::keepResult(std::move(task), result);
     waitUntil([&] { return result->has_value(); }, timeout);

@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace TestSupport {
@@ -15,6 +16,8 @@ namespace TestSupport {
 // The desktop portal's GlobalShortcuts on a test's bus, as a desktop would answer it: a session per
 // CreateSession, each shortcut bound on the trigger it prefers (or `chosenTrigger`), its Response
 // signals on the request paths. It can answer with an error or not at all, and activate a shortcut.
+// Its host registry takes an app id, as a newer portal's does, unless `offersRegistry` is false
+// (an older portal): then Register is an unknown method. Every call is recorded in order.
 class FakeGlobalShortcutsPortal final : public QDBusVirtualObject {
 public:
     enum class Mode { answer, error, silent };
@@ -40,6 +43,10 @@ public:
 
     // What the user chose in the desktop's dialog; empty: the trigger asked for.
     QString chosenTrigger;
+    bool offersRegistry = true;
+    // The members called so far ("Register", "CreateSession", ...), and the app id registered.
+    QStringList calls;
+    QString registeredAppId;
     QString session;
     int sessions = 0;
     // Each shortcut bound so far, with the properties it was bound with.
@@ -56,8 +63,20 @@ public:
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() == QLatin1String(Platform::GlobalShortcutsPortal::registryInterface)) {
+            calls << message.member();
+            if (!offersRegistry || message.member() != QLatin1String("Register")) {
+                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                                         QStringLiteral("no such method")));
+                return true;
+            }
+            registeredAppId = message.arguments().value(0).toString();
+            connection.send(message.createReply());
+            return true;
+        }
         if (message.interface() != QLatin1String(Platform::GlobalShortcutsPortal::interface))
             return false;
+        calls << message.member();
         if (mode_ == Mode::silent)
             return true;
         if (mode_ == Mode::error) {

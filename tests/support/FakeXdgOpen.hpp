@@ -29,7 +29,8 @@ public:
                      "printf '%s\\0' \"$#\" \"$@\" >> \"$dir/calls\"\n"
                      "read -r mode < \"$dir/mode\"\n"
                      "case \"$mode\" in\n"
-                     "  hang) while [ ! -e \"$dir/release\" ]; do sleep 0.02; done; : > \"$dir/ended\" ;;\n"
+                     "  hang) while [ ! -e \"$dir/release\" ] && [ -d \"$dir\" ]; do sleep 0.02; done\n"
+                     "        : > \"$dir/ended\" ;;\n"
                      "  crash) kill -KILL $$ ;;\n"
                      "  *) exit \"$mode\" ;;\n"
                      "esac\n");
@@ -56,12 +57,14 @@ public:
     // Takes the program away: nothing on PATH opens anything.
     void uninstall() { QFile::remove(dir_.path() + "/xdg-open"); }
 
-    // Ends a hanging call and waits until it has.
+    // Ends a hanging call and waits until it has. A call that starts after this has gone finds its
+    // folder gone and ends.
     void release() {
         if (mode_ != "hang" || calls().size() == callsBeforeHang_)
             return;
         QFile(dir_.path() + "/release").open(QIODevice::WriteOnly);
-        waitUntil([&] { return QFileInfo::exists(dir_.path() + "/ended"); });
+        // Its folder goes with this: the call ends first, however long a busy machine takes.
+        waitUntil([&] { return QFileInfo::exists(dir_.path() + "/ended"); }, std::chrono::seconds(60));
         drainEvents();
     }
 

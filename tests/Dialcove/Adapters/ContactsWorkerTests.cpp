@@ -1,5 +1,5 @@
-#include "Dialcove/Async/CancellationError.hpp"
 #include "Dialcove/Adapters/ContactsWorker.hpp"
+#include "Dialcove/Async/CancellationError.hpp"
 #include "DialcoveCore/PackedContacts.hpp"
 #include "Platform/Contacts/AddressBookError.hpp"
 #include "tests/Platform/Contacts/AddressBookFixture.hpp"
@@ -330,4 +330,29 @@ TEST_F(ContactsWorkerBookTest, LoadsTheAddressBookAndFailsWithItsError) {
     settings().setConsent(Platform::AddressBookSettings::Consent::declined);
     EXPECT_THROW(answerOf(worker.load(SessionID("t"), {})), Platform::AddressBookError);
     EXPECT_FALSE(answerOf(worker.contact(SessionID("t"), ContactID("alice"), {})));
+}
+
+// Whether a session's contacts are still the book: yes while nothing changed, no once a card did
+// (until a load reads it), and no for any session but the active one, for a load that did not
+// succeed, or for a book that can no longer be read.
+TEST_F(ContactsWorkerBookTest, TellsWhetherASessionsContactsAreStillTheBook) {
+    write("a.vcf", card("UID:alice\r\nFN:Alice Liddell\r\n"));
+    ContactsWorker worker(book());
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("s"), {}))) << "nothing loaded";
+    answerOf(worker.load(SessionID("s"), {}));
+    EXPECT_TRUE(answerOf(worker.isCurrent(SessionID("s"), {})));
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("other"), {})));
+    CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("s"), cancelled)));
+
+    write("b.vcf", card("UID:bob\r\nFN:Bob Builder\r\n"));
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("s"), {}))) << "a card added";
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("s"), {}))) << "and still, until a load reads it";
+    answerOf(worker.load(SessionID("t"), {}));
+    EXPECT_TRUE(answerOf(worker.isCurrent(SessionID("t"), {})));
+    EXPECT_THAT(idsOf(answerOf(worker.search(SessionID("t"), "bob", {}, {}))), ElementsAre("bob"));
+
+    settings().setConsent(Platform::AddressBookSettings::Consent::declined);
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("t"), {}))) << "no longer allowed";
 }

@@ -94,23 +94,31 @@ TEST_F(SystemWorkspaceTest, TheCardLinkOpensTheContactsCardFile) {
     EXPECT_EQ(xdgOpen.calls().size(), 1);
 }
 
+// The opener's own exit decides, however long it takes to start; only one that keeps running
+// meets the timeout.
 TEST_F(SystemWorkspaceTest, SuccessIsTheOpenersExitStatusOrAHandlerStillRunning) {
+    using std::chrono::milliseconds;
     const struct {
         const char* name;
         std::function<void(TestSupport::FakeXdgOpen&)> arrange;
+        milliseconds timeout;
         bool opened;
     } cases[] = {
-        {"exit 0", [](auto& fake) { fake.exitWith(0); }, true},
-        {"no handler", [](auto& fake) { fake.exitWith(3); }, false},
-        {"handler failed", [](auto& fake) { fake.exitWith(4); }, false},
-        {"handler running in the foreground", [](auto& fake) { fake.hang(); }, true},
-        {"no xdg-open", [](auto& fake) { fake.uninstall(); }, false},
+        {"exit 0", [](auto& fake) { fake.exitWith(0); }, milliseconds(60000), true},
+        {"no handler", [](auto& fake) { fake.exitWith(3); }, milliseconds(60000), false},
+        {"handler failed", [](auto& fake) { fake.exitWith(4); }, milliseconds(60000), false},
+        {"handler running in the foreground", [](auto& fake) { fake.hang(); }, milliseconds(200), true},
+        {"no xdg-open", [](auto& fake) { fake.uninstall(); }, milliseconds(60000), false},
     };
     for (const auto& c : cases) {
         TestSupport::FakeXdgOpen fake;
         c.arrange(fake);
-        SystemWorkspace workspace({}, std::chrono::milliseconds(200));
-        EXPECT_EQ(awaitTask(workspace.open("tel:+4915112345678")), c.opened) << c.name;
+        SystemWorkspace workspace({}, c.timeout);
+        EXPECT_EQ(awaitTask(workspace.open("tel:+4915112345678"), milliseconds(90000)), c.opened) << c.name;
+        // The hanging one has started before it is let go.
+        if (c.timeout < milliseconds(1000)) {
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return fake.calls().size() == 1; }, milliseconds(60000)));
+        }
     }
     EXPECT_EQ(awaitTask(SystemWorkspace().open("tel:a b")), false);
     EXPECT_TRUE(xdgOpen.calls().empty());

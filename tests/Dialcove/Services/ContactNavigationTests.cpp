@@ -158,10 +158,16 @@ TEST(ContactNavigation, NewResultsKeepTheSelectionWhenListed) {
         EXPECT_FALSE(graph.navigation().state().detail);
     }
 
-    // Emptying always tells the views, even an empty list.
+    // Emptying always tells the views, even an empty list; so does the first answer after it, even
+    // an empty one (an empty list is then told from one not answered yet); the same again does not.
     PanelGraph graph;
     QSignalSpy results(&graph.navigation(), &ContactNavigation::resultsChanged);
     graph.navigation().reset();
-    graph.navigation().setResults({}, std::nullopt);
     EXPECT_EQ(results.count(), 1);
+    EXPECT_FALSE(graph.navigation().answered());
+    graph.navigation().setResults({}, std::nullopt);
+    EXPECT_EQ(results.count(), 2);
+    EXPECT_TRUE(graph.navigation().answered());
+    graph.navigation().setResults({}, std::nullopt);
+    EXPECT_EQ(results.count(), 2);
 }

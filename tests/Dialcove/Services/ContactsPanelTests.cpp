@@ -300,6 +300,63 @@ TEST(ContactsPanel, AChangedAddressBookReopensTheOpenContact) {
     EXPECT_EQ(graph.session().phase(), PanelPhase::closed);
 }
 
+// A change the open panel's load already read (an opening made right after the change) reloads
+// nothing and shows no loading: once its load finished, the panel asks the worker first. A change
+// it did not read reloads as ever; a panel closed meanwhile stays closed, its question cancelled.
+TEST(ContactsPanel, AChangeTheLoadAlreadyReadReloadsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(PanelGraph&)> meanwhile;
+        bool current; // the worker's answer
+        std::size_t loads;
+        PanelPhase phase;
+    };
+    const std::vector<Case> cases{
+        {"already read", [](PanelGraph&) {}, true, 1, PanelPhase::detail},
+        {"not read yet", [](PanelGraph&) {}, false, 2, PanelPhase::loading},
+        {"closed while asked", [](PanelGraph& g) { g.panel->close(); }, false, 1, PanelPhase::closed},
+        {"closed while asked, already read", [](PanelGraph& g) { g.panel->close(); }, true, 1,
+         PanelPhase::closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelGraph graph;
+        graph.worker->holdChecks = true;
+        graph.openWith();
+        graph.type("c", std::vector{Contacts::carla()});
+        graph.navigation().openSelected();
+        QSignalSpy phases(&graph.session(), &ContactSession::phaseChanged);
+
+        graph.panel->contactsDidChange();
+        EXPECT_EQ(graph.session().phase(), PanelPhase::detail) << "nothing shows loading while asked";
+        const auto check = PanelGraph::awaitCall(graph.worker->checks, 1);
+        EXPECT_EQ(check.session, graph.worker->loads[0].session);
+        const std::optional<TaskHandle> asking = graph.panel->loadTask();
+        c.meanwhile(graph);
+        if (c.phase == PanelPhase::closed) {
+            EXPECT_TRUE(check.cancellation.isCancelled());
+        }
+        check.answer.answer(c.current);
+        PanelGraph::settle(asking);
+        TestSupport::drainEvents();
+        EXPECT_EQ(graph.worker->loads.size(), c.loads);
+        EXPECT_EQ(graph.session().phase(), c.phase);
+        if (c.current && c.phase != PanelPhase::closed) {
+            EXPECT_EQ(phases.count(), 0);
+            EXPECT_EQ(graph.navigation().contact(), Contacts::carla());
+        }
+    }
+
+    // While a load runs, a change reloads at once: that load may have read the folder before it.
+    PanelGraph graph;
+    graph.worker->holdChecks = true;
+    graph.panel->open();
+    graph.awaitLoad(1);
+    graph.panel->contactsDidChange();
+    graph.awaitLoad(2);
+    EXPECT_TRUE(graph.worker->checks.empty());
+}
+
 TEST(ContactsPanel, GoingBackStopsRecordingThenLeavesTheContactThenCloses) {
     PanelGraph graph;
     int recordingChanges = 0;

@@ -35,8 +35,6 @@ TEST(LinuxStrings, GivesTheLinuxReadingOfHostTextsAndLeavesOthersAsWritten) {
         {"\u21E7", "Shift"},
         {"\u2318", "Super"},
         {"K", "K"},
-        {"Download it, quit the app and drag the new copy to Applications. Your settings stay.",
-         "Download it, quit the app and unpack the new copy over the old one. Your settings stay."},
         {"iCloud is unavailable. Your settings stay on this Mac.",
          "No sync folder is set or it cannot be reached. Your settings stay on this computer."},
         {"Change it in the menu bar panel.", "Change it in the search panel."},
@@ -48,6 +46,35 @@ TEST(LinuxStrings, GivesTheLinuxReadingOfHostTextsAndLeavesOthersAsWritten) {
         EXPECT_EQ(QCoreApplication::translate("AnyView", c.key), QString::fromUtf8(c.shown)) << c.key;
         EXPECT_EQ(QCoreApplication::translate("OtherView", c.key), QString::fromUtf8(c.shown)) << c.key;
     }
+}
+
+// The update card says how to put the new copy in place as this copy was put there: from a build
+// folder, by make install, or as a package. None of them unpacks over the old copy.
+TEST(LinuxStrings, TheUpdateStepsFollowHowThisCopyWasInstalled) {
+    using Installation = Dialcove::LinuxStrings::Installation;
+    Dialcove::LinuxStrings::install();
+    const char* const steps =
+        "Download it, quit the app and drag the new copy to Applications. Your settings stay.";
+    const struct {
+        Installation installation;
+        const char* shown;
+    } cases[] = {
+        {Installation::buildFolder, "Download it, quit Dialcove, unpack the new copy and start it there with "
+                                    "make run. Your settings stay."},
+        {Installation::installed, "Download it, unpack it and run make install in it, then quit Dialcove and "
+                                  "start it again. Your settings stay."},
+        {Installation::package,
+         "Download it, unpack it, build its package with make package and install that, "
+         "then quit Dialcove and start it again. Your settings stay."},
+    };
+    for (const auto& c : cases) {
+        Dialcove::LinuxStrings::setInstallation(c.installation);
+        EXPECT_EQ(QCoreApplication::translate("UpdateCard", steps), QString::fromUtf8(c.shown));
+    }
+    // The tests run from the build folder.
+    Dialcove::LinuxStrings::setInstallation(std::nullopt);
+    EXPECT_EQ(Dialcove::LinuxStrings::installation(), Installation::buildFolder);
+    EXPECT_EQ(QCoreApplication::translate("UpdateCard", steps), QString::fromUtf8(cases[0].shown));
 }
 
 // The access texts follow the address book: a folder that is gone although access was given is

@@ -1,5 +1,6 @@
 #include "Dialcove/Shell/KeyboardInput.hpp"
 #include "MurvelPreferences/PreferenceSync.hpp"
+#include "MurvelUI/Controls/MurvelButton.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "tests/Dialcove/Support/PanelWindow.hpp"
@@ -35,6 +36,8 @@ enum class Context {
     listTextSelected, // the field holds "Ana", all of it selected
     listComposing,    // an input method composing in the field
     buttonFocused,    // the view's button has the focus
+    buttonAfterQuery, // "An" typed, the cursor after the A, then the button focused
+    recentsCleared,   // the recent contacts cleared from the keyboard, the focus left where it was
     recording,        // a new shortcut is being recorded
     detail,           // Ana open, her mobile number selected with copy
     detailComposing,  // the same, composing in the search field clicked again
@@ -61,6 +64,19 @@ void enter(PanelWindow& w, Context context) {
     case Context::buttonFocused:
         w.button()->setFocus();
         break;
+    case Context::buttonAfterQuery:
+        QTest::keyClicks(w.field(), "An");
+        w.field()->setCursorPosition(1);
+        w.button()->setFocus();
+        break;
+    case Context::recentsCleared: {
+        QWidget* clear = w.view().listSection()->clearButton();
+        EXPECT_TRUE(clear->isVisible());
+        clear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.window.windowHandle(), Qt::Key_Space);
+        EXPECT_TRUE(w.graph.recents->stored.empty());
+        break;
+    }
     case Context::recording:
         w.graph.panel->keyboard().setRecordingShortcut(true);
         break;
@@ -218,6 +234,7 @@ TEST(KeyboardInput, RoutesEachKeyByWhereThePanelIs) {
         {"Alt-Return is the field's", Context::list, {Qt::Key_Return, Qt::AltModifier}, nothing},
         {"Control-Down is passed on", Context::list, {Qt::Key_Down, ctrl}, nothing},
         {"Control-Escape is passed on", Context::list, {Qt::Key_Escape, ctrl}, nothing},
+        {"Control-comma opens the preferences", Context::list, {',', ctrl}, {.buttonPresses = 1}},
         {"Control-C with text selected copies the text, not a number",
          Context::listTextSelected,
          {Qt::Key_C, ctrl},
@@ -229,7 +246,20 @@ TEST(KeyboardInput, RoutesEachKeyByWhereThePanelIs) {
         // A focused button keeps its keys, except Escape.
         {"Return presses the focused button", Context::buttonFocused, {Qt::Key_Return}, {.buttonPresses = 1}},
         {"Down stays with the button", Context::buttonFocused, {Qt::Key_Down}, nothing},
-        {"a letter stays with the button", Context::buttonFocused, {'a'}, nothing},
+        {"Space presses it too", Context::buttonFocused, {Qt::Key_Space}, {.buttonPresses = 1}},
+        {"a letter goes to the search field", Context::buttonFocused, {'a'}, {.query = "a", .field = "a"}},
+        {"a capital too", Context::buttonFocused, {'B', Qt::ShiftModifier}, {.query = "B", .field = "B"}},
+        {"a digit too", Context::buttonFocused, {'5'}, {.query = "5", .field = "5"}},
+        {"a letter after the recent contacts were cleared from the keyboard",
+         Context::recentsCleared,
+         {'c'},
+         {.query = "c", .field = "c"}},
+        {"Control-letter stays with the button", Context::buttonFocused, {'a', ctrl}, nothing},
+        {"Alt-letter too", Context::buttonFocused, {'a', Qt::AltModifier}, nothing},
+        {"a letter goes where the field's cursor was",
+         Context::buttonAfterQuery,
+         {'x'},
+         {.query = "Axn", .field = "Axn"}},
         {"Escape still closes", Context::buttonFocused, {Qt::Key_Escape}, closed},
         // Recording a shortcut: every key is the recorder's.
         {"a combination becomes the shortcut",
@@ -264,6 +294,7 @@ TEST(KeyboardInput, RoutesEachKeyByWhereThePanelIs) {
          {Qt::Key_Enter, ctrl | Qt::KeypadModifier},
          {.output = "whatsapp +5511912345678"}},
         {"Control-C is the field's", Context::detail, {Qt::Key_C, ctrl}, nothing},
+        {"Control-comma opens the preferences", Context::detail, {',', ctrl}, {.buttonPresses = 1}},
         {"Escape goes back to the list",
          Context::detail,
          {Qt::Key_Escape},
@@ -287,6 +318,8 @@ TEST(KeyboardInput, RoutesEachKeyByWhereThePanelIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PanelWindow w;
+        if (c.context == Context::recentsCleared)
+            w.graph.recents->stored = {Contacts::ana().id()};
         w.showAndList(trayIcon, trayIcon);
         enter(w, c.context);
         const Outcome before = Outcome::of(w);

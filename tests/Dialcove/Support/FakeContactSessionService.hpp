@@ -33,12 +33,21 @@ public:
         DialcoveCore::SessionID session;
         FakeAnswer<void> answer;
     };
+    struct Check {
+        DialcoveCore::SessionID session;
+        Dialcove::CancellationToken cancellation;
+        FakeAnswer<bool> answer;
+    };
 
     std::vector<Load> loads;
     std::vector<Search> searches;
     std::vector<LookUp> lookUps;
     std::vector<End> ends;
     bool holdEnds = false;
+    std::vector<Check> checks;
+    // Unless set, whether a session is current is answered at once: no, as a worker that cannot
+    // tell answers.
+    bool holdChecks = false;
 
     ~FakeContactSessionService() override { failPending(); }
 
@@ -50,6 +59,8 @@ public:
         for (const auto& call : lookUps)
             call.answer.failIfPending();
         for (const auto& call : ends)
+            call.answer.failIfPending();
+        for (const auto& call : checks)
             call.answer.failIfPending();
     }
 
@@ -79,5 +90,13 @@ public:
         if (!holdEnds)
             ends.back().answer.answer();
         return ends.back().answer.future();
+    }
+
+    QFuture<bool> isCurrent(const DialcoveCore::SessionID& session,
+                            const Dialcove::CancellationToken& cancellation) override {
+        checks.push_back({session, cancellation, {}});
+        if (!holdChecks)
+            checks.back().answer.answer(false);
+        return checks.back().answer.future();
     }
 };

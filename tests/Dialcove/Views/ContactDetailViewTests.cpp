@@ -400,11 +400,15 @@ TEST(ContactDetailView, ScrollsTheSelectedBlockToTheCentreOnceMeasured) {
     };
     EXPECT_NEAR(centreOf("f10"), 44, 1);
 
-    // Down back to the first field, then down to the tenth again.
-    for (int i = 0; i < 9; ++i)
+    // Down back to the second field, centred; the first shows the card from its top, the name
+    // whole above it; then down to the tenth again.
+    for (int i = 0; i < 8; ++i)
         card.graph.navigation().move(MoveDirection::previous);
     TestSupport::drainEvents();
-    EXPECT_NEAR(centreOf("f1"), 44, 1);
+    EXPECT_NEAR(centreOf("f2"), 44, 1);
+    card.graph.navigation().move(MoveDirection::previous);
+    TestSupport::drainEvents();
+    EXPECT_EQ(view.scrollArea()->verticalScrollBar()->value(), 0);
     for (int i = 0; i < 9; ++i)
         card.graph.navigation().move(MoveDirection::next);
     TestSupport::drainEvents();

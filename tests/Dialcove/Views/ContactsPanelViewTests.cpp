@@ -3,6 +3,7 @@
 #include "Dialcove/Views/ContactListRow.hpp"
 #include "Dialcove/Views/ContactListSection.hpp"
 #include "Dialcove/Views/ContactPermissionTexts.hpp"
+#include "Dialcove/Views/SelectableText.hpp"
 #include "Dialcove/Views/ShortcutSection.hpp"
 #include "MurvelPreferences/PreferenceSync.hpp"
 #include "MurvelUI/Brand/MurvelTypeSize.hpp"
@@ -398,6 +399,36 @@ TEST(ContactsPanelView, TheQueryAsTypedDecidesTheHeaderAndTrimmedTheEmptyState) 
     }
 }
 
+// An opening shows it is loading until its first search (the recent contacts) answered: never the
+// empty state for a moment before the recents; an empty answer then shows the empty state.
+TEST(ContactsPanelView, TheEmptyStateWaitsForTheFirstAnswer) {
+    for (const bool recents : {true, false}) {
+        SCOPED_TRACE(recents ? "recents" : "none");
+        ShownPanelView p;
+        Dialcove::ContactListSection& list = *p.view.listSection();
+        // Each card the list shows, in turn; noted after the list has followed the change.
+        std::vector<MurvelUI::PanelCard*> shown;
+        const auto note = [&] {
+            if (list.phaseCard() && (shown.empty() || shown.back() != list.phaseCard()))
+                shown.push_back(list.phaseCard());
+        };
+        QObject::connect(&p.graph.session(), &Dialcove::ContactSession::phaseChanged, note);
+        QObject::connect(&p.graph.navigation(), &Dialcove::ContactNavigation::resultsChanged, note);
+
+        p.graph.panel->open();
+        p.graph.awaitLoad().answer.answer();
+        const auto first = p.graph.awaitSearch(1);
+        EXPECT_EQ(p.graph.session().phase(), PanelPhase::list);
+        EXPECT_EQ(list.phaseCard(), list.loadingCard()) << "loaded, the recents not answered yet";
+        first.answer.answer(recents ? Contacts::all() : std::vector<DialcoveCore::Contact>{});
+        PanelGraph::settle(p.graph.panel->loadTask());
+        p.settle();
+        const std::vector<MurvelUI::PanelCard*> expected{list.loadingCard(),
+                                                         recents ? list.resultsCard() : list.emptyCard()};
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 // The switch writes only on the user's flip: the settings first, then the sync; a value that
 // arrives only moves it.
 TEST(ContactsPanelView, TheSwitchWritesTheSettingsThenTheSyncAndFollowsArrivingValues) {
@@ -754,6 +785,46 @@ TEST(ContactsPanelView, ALongCardSettlesInsideTheMaximumHeight) {
         p.settle();
         ASSERT_GT(area->height(), viewport);
         EXPECT_NEAR(offCentre(), 0, 1) << "viewport " << area->height();
+    }
+}
+
+// A card opens with the contact's name whole, on the screens where a long name was scrolled away:
+// 1280x800, a screen 632 high, and 1280x800 at 150 % (853x533 points); the panel grows to its
+// content a step at a time, and the first number, selected, shows under the name.
+TEST(ContactsPanelView, ACardOpensWithItsNameWholeAndTheFirstNumberUnderIt) {
+    const DialcoveCore::Contact longName{
+        DialcoveCore::ContactID("long"),
+        "Maria Aparecida dos Santos Oliveira Figueiredo de Albuquerque e Vasconcelos",
+        "Maria",
+        "Vasconcelos",
+        "Acme",
+        "",
+        {Contacts::field("long-mobile", DialcoveCore::FieldKind::phone, "mobile", "+55 11 91234-5678"),
+         Contacts::field("long-work", DialcoveCore::FieldKind::phone, "work", "+55 11 3333-4444"),
+         Contacts::field("long-mail", DialcoveCore::FieldKind::email, "home", "maria@example.com"),
+         Contacts::field("long-office", DialcoveCore::FieldKind::email, "work", "maria@acme.example")}};
+    const struct {
+        const char* screen;
+        int maximumHeight; // the screen's height less 32
+    } screens[] = {{"1280x800", 768}, {"632 high", 600}, {"150 %", 501}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.screen);
+        ShownPanelView p(screen.maximumHeight);
+        p.graph.openWith({longName});
+        p.settle();
+        p.graph.navigation().openSelected();
+        p.settle();
+        const Dialcove::ContactDetailView* card = p.view.detailView();
+        ASSERT_NE(card, nullptr);
+        const QWidget* viewport = card->scrollArea()->viewport();
+        ASSERT_LT(viewport->height(), card->card()->height()) << "the card scrolls";
+        const auto shown = [&](const QWidget* part) {
+            const QRect rect(part->mapTo(viewport, QPoint(0, 0)), part->size());
+            return viewport->rect().contains(rect);
+        };
+        EXPECT_TRUE(shown(card->identityRow()))
+            << "scrolled by " << card->scrollArea()->verticalScrollBar()->value();
+        EXPECT_TRUE(shown(card->valueText(DialcoveCore::FieldID("long-mobile"))));
     }
 }
 

@@ -96,10 +96,11 @@ TEST(ShortcutSection, AStoredShortcutRedrawsTheCaps) {
 // Dialcove, a note that names the desktop shortcut running `dialcove`.
 TEST(ShortcutSection, ShowsTheShortcutAsTheDesktopHoldsItAndSaysHowToOpenDialcoveOtherwise) {
     using Route = DesktopRoutes::HotKeyRoute;
-    const QString desktopSettings = QStringLiteral(
-        "This desktop sets global shortcuts in its own keyboard settings. Add one there that runs \u201Cdialcove\u201D.");
-    const QString noTray = QStringLiteral("With no tray icon here, open Dialcove with a shortcut in your desktop\u2019s "
-                                          "keyboard settings that runs \u201Cdialcove\u201D.");
+    const QString desktopSettings = QStringLiteral("This desktop sets global shortcuts in its own keyboard "
+                                                   "settings. Add one there that runs \u201Cdialcove\u201D.");
+    const QString noTray =
+        QStringLiteral("With no tray icon here, open Dialcove with a shortcut in your desktop\u2019s "
+                       "keyboard settings that runs \u201Cdialcove\u201D.");
     const QString noTrigger =
         QStringLiteral("No key is set for it yet. Choose one in your desktop\u2019s keyboard settings.");
     struct Case {
@@ -119,11 +120,25 @@ TEST(ShortcutSection, ShowsTheShortcutAsTheDesktopHoldsItAndSaysHowToOpenDialcov
         {"a lost key grab, no tray", Route::keyGrab, "", false, true, true, stored, noTray},
         {"switched off, no tray", Route::keyGrab, "", false, false, false, stored, noTray},
         {"switched off with a tray", Route::keyGrab, "", true, false, false, stored, {}},
-        {"the portal's trigger", Route::portal, "Ctrl+Shift+F9", false, true, false, {"Ctrl", "Shift", "F9"}, {}},
+        {"the portal's trigger",
+         Route::portal,
+         "Ctrl+Shift+F9",
+         false,
+         true,
+         false,
+         {"Ctrl", "Shift", "F9"},
+         {}},
         {"the portal with no trigger yet", Route::portal, "", true, true, false, {}, noTrigger},
         {"the portal with no trigger and no tray", Route::portal, "", false, true, false, {}, noTray},
         {"the desktop's own settings", Route::desktopSettings, "", true, true, false, {}, desktopSettings},
-        {"the desktop's own settings, no tray", Route::desktopSettings, "", false, true, false, {}, desktopSettings},
+        {"the desktop's own settings, no tray",
+         Route::desktopSettings,
+         "",
+         false,
+         true,
+         false,
+         {},
+         desktopSettings},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +166,34 @@ TEST(ShortcutCaps, ReadTheLinuxKeyNamesWithoutChangingTheShortcut) {
     EXPECT_EQ(shortcutCaps(Shortcut::defaultShortcut()), (QStringList{"Ctrl", "Alt", "K"}));
     EXPECT_EQ(Shortcut::defaultShortcut().displayParts(),
               (std::vector<std::string>{"\u2303", "\u2325", "K"}));
+}
+
+// As a menu shows the shortcut beside an entry: every modifier, and keys named, numbered or typed.
+TEST(ShortcutCaps, NameTheShortcutAsQtNamesAKeyCombination) {
+    const ShortcutModifiers controlOption{ShortcutModifiers::control, ShortcutModifiers::option};
+    const struct {
+        std::uint32_t keyCode;
+        ShortcutModifiers modifiers;
+        const char* label;
+        const char* sequence;
+    } cases[] = {
+        {40, controlOption, "K", "Ctrl+Alt+K"},
+        {49, {ShortcutModifiers::option, ShortcutModifiers::shift}, "SPACE", "Alt+Shift+Space"},
+        {123, {ShortcutModifiers::control, ShortcutModifiers::command}, "\u2190", "Ctrl+Meta+Left"},
+        {126, controlOption, "\u2191", "Ctrl+Alt+Up"},
+        {36, controlOption, "RETURN", "Ctrl+Alt+Return"},
+        {48, controlOption, "TAB", "Ctrl+Alt+Tab"},
+        {96, {ShortcutModifiers::control}, "F5", "Ctrl+F5"},
+        {90, {ShortcutModifiers::command}, "F20", "Meta+F20"},
+        {43, controlOption, ",", "Ctrl+Alt+,"},
+        {18, controlOption, "1", "Ctrl+Alt+1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        const std::optional<Shortcut> shortcut = Shortcut::make(c.keyCode, c.modifiers, c.label);
+        ASSERT_TRUE(shortcut.has_value());
+        EXPECT_EQ(shortcutKeySequence(*shortcut), QKeySequence::fromString(QString::fromLatin1(c.sequence)));
+    }
 }
 
 } // namespace

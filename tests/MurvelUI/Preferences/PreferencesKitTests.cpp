@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -157,27 +158,69 @@ TEST(PreferencesGroup, RowsTouchInsideTheCard) {
     EXPECT_EQ(accessible(group.titleView())->role(), QAccessible::Heading);
 }
 
-TEST(PreferencesLoginRow, ARefusedChangeSnapsBack) {
+// A refused change snaps back and says why in the row, until a change goes through.
+TEST(PreferencesLoginRow, ARefusedChangeSnapsBackAndSaysWhy) {
     ConfigHome home;
-    // The autostart folder is a regular file: no entry can be written.
-    QFile blocker(home.dir.filePath(QStringLiteral("autostart")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const QString folder = home.dir.filePath(QStringLiteral("autostart"));
     LoginItem item(Platform::AutostartEntry(QStringLiteral("works.murvel.dialcove"),
                                             QStringLiteral("Dialcove"),
                                             QStringLiteral("/opt/dialcove/bin/dialcove")));
     PreferencesLoginRow row(item);
     layOut(row, 496);
     EXPECT_EQ(accessible(row.toggle())->text(QAccessible::Name), QStringLiteral("Open at Login"));
-    row.toggle()->click();
-    EXPECT_FALSE(item.enabled());
-    EXPECT_FALSE(row.isOn());
+    EXPECT_EQ(row.noteView(), nullptr);
+    const int quietHeight = row.heightForWidth(496);
 
-    // Allowed again: the switch follows the item.
-    QFile::remove(blocker.fileName());
-    row.toggle()->click();
-    EXPECT_TRUE(item.enabled());
-    EXPECT_TRUE(row.isOn());
+    const struct {
+        const char* name;
+        std::function<void()> block;
+        const char* reason;
+    } blocks[] = {
+        {"the folder is a regular file",
+         [&] {
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         "cannot create the folder"},
+        {"the folder may not be written",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "cannot write"},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.name);
+        b.block();
+        // Root writes a folder whatever its mode: that case says nothing there.
+        if (QFileInfo(folder).isDir() && QFileInfo(folder).isWritable()) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QDir(folder).removeRecursively();
+            continue;
+        }
+        row.toggle()->click();
+        EXPECT_FALSE(item.enabled());
+        EXPECT_FALSE(row.isOn());
+        ASSERT_NE(row.noteView(), nullptr);
+        EXPECT_TRUE(row.noteView()->text().startsWith(QStringLiteral("Open at Login could not be changed: ")))
+            << row.noteView()->text().toStdString();
+        EXPECT_TRUE(row.noteView()->text().contains(QString::fromLatin1(b.reason)));
+        EXPECT_TRUE(row.noteView()->text().contains(folder));
+        EXPECT_EQ(row.toggle()->accessibleDescription(), row.noteView()->text())
+            << "read as the switch's hint";
+        EXPECT_GT(row.heightForWidth(496), quietHeight);
+
+        // Allowed again: the switch follows the item, and the note goes.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFileInfo(folder).isDir() ? void(QDir(folder).removeRecursively()) : void(QFile::remove(folder));
+        row.toggle()->click();
+        EXPECT_TRUE(item.enabled());
+        EXPECT_TRUE(row.isOn());
+        EXPECT_EQ(row.noteView(), nullptr);
+        EXPECT_EQ(row.heightForWidth(496), quietHeight);
+        item.setEnabled(false);
+        EXPECT_FALSE(row.isOn());
+    }
 }
 
 TEST(PreferencesToggleRow, MovesWithoutEchoAndKeepsItsOwnValueWithoutAHandler) {

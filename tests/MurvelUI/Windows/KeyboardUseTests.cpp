@@ -56,7 +56,8 @@ TEST(KeyboardUseMonitor, CountsKeyPressesOnlyWhileStartedAndStartsOnce) {
     EXPECT_EQ(keys, 1);
 }
 
-// Shift, Control, Alt or Super pressed alone is no use of the keyboard; a key pressed with them is.
+// Shift, Control, Alt, Super or a lock key pressed alone is no use of the keyboard; a key pressed
+// with them is.
 TEST(KeyboardUseMonitor, AModifierAloneNeverCounts) {
     struct Case {
         Qt::Key key;
@@ -71,6 +72,12 @@ TEST(KeyboardUseMonitor, AModifierAloneNeverCounts) {
         {Qt::Key_Meta, Qt::MetaModifier, false},
         {Qt::Key_Super_L, Qt::MetaModifier, false},
         {Qt::Key_Super_R, Qt::NoModifier, false},
+        {Qt::Key_Hyper_L, Qt::NoModifier, false},
+        // Lock keys change what the next keys do, as the others.
+        {Qt::Key_CapsLock, Qt::NoModifier, false},
+        {Qt::Key_NumLock, Qt::NoModifier, false},
+        {Qt::Key_ScrollLock, Qt::NoModifier, false},
+        {Qt::Key_Mode_switch, Qt::NoModifier, false},
         {Qt::Key_Tab, Qt::ShiftModifier, true},
         {Qt::Key_Q, Qt::ControlModifier, true},
         {Qt::Key_Escape, Qt::NoModifier, true},

@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -378,6 +379,18 @@ int main(int argc, char** argv) {
     LoginItem loginOff(entry("works.murvel.dialcove.gallery-off"));
     LoginItem loginOn(entry("works.murvel.dialcove.gallery-on"));
     loginOn.setEnabled(true);
+    // Its autostart folder is a file: the switch is refused and its row says why.
+    LoginItem loginRefused(entry("works.murvel.dialcove.gallery-refused"));
+    {
+        QTemporaryDir blocked;
+        QFile folderAsFile(blocked.filePath(QStringLiteral("autostart")));
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        if (blocked.isValid() && folderAsFile.open(QIODevice::WriteOnly)) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked.path()));
+            loginRefused.setEnabled(true);
+            qputenv("XDG_CONFIG_HOME", config);
+        }
+    }
     const std::pair<QString, std::function<void(Page&)>> pages[] = {
         {QStringLiteral("brand"), brandPage},
         {QStringLiteral("symbols"), symbolsPage},
@@ -391,7 +404,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, fill] : pages)
         for (MurvelColorScheme scheme : {MurvelColorScheme::light, MurvelColorScheme::dark})
             ok = renderPage(folder, name, scheme, fill) && ok;
-    ok = Gallery::renderPreferencesPages(folder, loginOff, loginOn) && ok;
+    ok = Gallery::renderPreferencesPages(folder, loginOff, loginOn, loginRefused) && ok;
     ok = Gallery::renderWelcomePages(folder, loginOn) && ok;
     return ok ? 0 : 1;
 }

@@ -61,7 +61,7 @@ bool save(QWidget& widget, const QString& folder, const QString& name, const Var
     return true;
 }
 
-QWidget* rowsForm(LoginItem& loginOff, LoginItem& loginOn) {
+QWidget* rowsForm(LoginItem& loginOff, LoginItem& loginOn, LoginItem& loginRefused) {
     auto* form =
         new MurvelStack(MurvelStackLayout::Axis::vertical, 32, MurvelStackLayout::Alignment::leading);
     form->setFillsWidth(true);
@@ -69,6 +69,7 @@ QWidget* rowsForm(LoginItem& loginOff, LoginItem& loginOn) {
     auto* general = new PreferencesGroup(QStringLiteral("PreferencesGroup with rows"));
     general->addRow(new PreferencesLoginRow(loginOff));
     general->addRow(new PreferencesLoginRow(loginOn));
+    general->addRow(new PreferencesLoginRow(loginRefused));
     general->addRow(new PreferencesToggleRow(QStringLiteral("PreferencesToggleRow with a note"),
                                              QStringLiteral("The note is the switch's hint."), true));
     general->addRow(new PreferencesRow(
@@ -126,10 +127,12 @@ QWidget* rowsForm(LoginItem& loginOff, LoginItem& loginOn) {
 
 } // namespace
 
-bool renderPreferencesPages(const QString& folder, LoginItem& loginOff, LoginItem& loginOn) {
+bool renderPreferencesPages(const QString& folder, LoginItem& loginOff, LoginItem& loginOn,
+                            LoginItem& loginRefused) {
     bool ok = true;
     for (const Variant& variant : variants) {
-        PreferencesLayout layout(brand, QStringLiteral("PreferencesLayout"), rowsForm(loginOff, loginOn));
+        PreferencesLayout layout(brand, QStringLiteral("PreferencesLayout"),
+                                 rowsForm(loginOff, loginOn, loginRefused));
         ok = save(layout, folder, QStringLiteral("preferences-rows"), variant) && ok;
 
         const QList<PreferencesPane> panes = {

@@ -119,11 +119,11 @@ void fillSheet(Sheet& sheet) {
                                  WelcomeStepsButton{QStringLiteral("Open Contacts Access"), false, {}},
                                  detail(QStringLiteral("Allow Dialcove to read your contacts in the Contacts "
                                                        "Access window."))));
-    sheet.add(
-        new WelcomeStepRow(WelcomeStepState::attention, brand, celebration, std::nullopt,
-                           detail(QStringLiteral("~/contacts, set by DIALCOVE_CONTACTS_DIR, does not exist or "
-                                                 "cannot be read. Start Dialcove without DIALCOVE_CONTACTS_DIR, "
-                                                 "or set it to a folder you can read."))));
+    sheet.add(new WelcomeStepRow(
+        WelcomeStepState::attention, brand, celebration, std::nullopt,
+        detail(QStringLiteral("~/contacts, set by DIALCOVE_CONTACTS_DIR, does not exist or "
+                              "cannot be read. Start Dialcove without DIALCOVE_CONTACTS_DIR, "
+                              "or set it to a folder you can read."))));
     sheet.add(new WelcomeStepRow(
         WelcomeStepState::done, brand, celebration,
         WelcomeStepsButton{QStringLiteral("Allow Access"), false, {}},

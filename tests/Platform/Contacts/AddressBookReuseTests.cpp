@@ -5,12 +5,16 @@
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Contacts/CardFile.hpp"
 #include "Platform/VCard/VCardConversion.hpp"
+#include "WatcherOnItsThread.hpp"
+#include "tests/support/EventLoop.hpp"
 #include "tests/support/LogCapture.hpp"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThread>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
@@ -55,32 +59,71 @@ protected:
     QString path(const QString& relative) const { return QDir(folder_).filePath(relative); }
     QByteArray encoded(const QString& relative) const { return QFile::encodeName(path(relative)); }
 
-    // Two collections, a card without a UID and a card that repeats another's UID.
+    // Beside the folder: what its linked cards are linked to.
+    QString outside(const QString& relative) const { return QDir(folder_ + "-outside").filePath(relative); }
+
+    // Two collections, a card without a UID and a card that repeats another's UID; a card that is
+    // a symbolic link to a file outside the folder, and one that is a second name of such a file.
     void writeBook() const {
         write("a.vcf", card("UID:a\r\nFN:Ana Lima\r\nN:Lima;Ana;;;\r\nTEL:+1 555 0100\r\n"));
         write("b.vcf", card("FN:Bruno Reis\r\nN:Reis;Bruno;;;\r\n"));
         write("work/c.vcf", card("UID:c\r\nFN:Carla Dias\r\nEMAIL:carla@example.com\r\n"));
         write("work/dup.vcf", card("UID:a\r\nFN:Second Ana\r\n"));
         write("home/d.vcf", card("FN:Dora Melo\r\n") + card("UID:e\r\nFN:Eva Nunes\r\n"));
+        ASSERT_TRUE(QDir().mkpath(outside("")));
+        writeOutside("l.vcf", card("UID:l\r\nFN:Lia Link\r\n"));
+        writeOutside("h.vcf", card("UID:h\r\nFN:Hugo Hard\r\n"));
+        ASSERT_EQ(::symlink(QFile::encodeName(outside("l.vcf")).constData(), encoded("l.vcf").constData()),
+                  0);
+        ASSERT_EQ(::link(QFile::encodeName(outside("h.vcf")).constData(), encoded("work/h.vcf").constData()),
+                  0);
+    }
+
+    // Rewrites a file in place (the same inode), keeping its modification time.
+    static void rewriteKeepingTime(const QString& file, const QByteArray& bytes) {
+        const QByteArray name = QFile::encodeName(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    }
+
+private:
+    void writeOutside(const QString& relative, const QByteArray& bytes) const {
+        QFile file(outside(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
     }
 };
 
 // Each change, on a book read once before it, both as a reading lists the folder and as the
-// watcher's journal names the files (the way the app reads).
+// watcher's journal names the files (the way the app reads), and read the moment it is made.
+// The books are written, then left to age past the file systems' clock reach before they are
+// first read, so that the readings trust what they read and only the change tells them otherwise.
 TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange) {
     struct Change {
         const char* name;
         std::function<void()> apply;
+        // Nothing in the folder changes: no watcher can tell, only the file's times.
+        bool silent = false;
     };
+    int openDescriptor = -1; // a card being written, left open
+    const auto closeOpen = [&] {
+        if (openDescriptor >= 0)
+            ::close(openDescriptor);
+        openDescriptor = -1;
+    };
+    const auto closing = qScopeGuard(closeOpen);
     const std::vector<Change> changes{
         {"added", [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
         {"edited with the same size and modification time",
          [&] {
-             struct stat before {};
-             ASSERT_EQ(::stat(encoded("a.vcf").constData(), &before), 0);
-             write("a.vcf", card("UID:a\r\nFN:Ana Lins\r\nN:Lins;Ana;;;\r\nTEL:+1 555 0199\r\n"));
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, encoded("a.vcf").constData(), times, 0), 0);
+             rewriteKeepingTime(path("a.vcf"),
+                                card("UID:a\r\nFN:Ana Lins\r\nN:Lins;Ana;;;\r\nTEL:+1 555 0199\r\n"));
          }},
         {"deleted, so the repeated UID wins", [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }},
         {"renamed", [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
@@ -103,34 +146,82 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
              ASSERT_TRUE(QDir().rename(folder_, folder_ + "-old"));
              write("a.vcf", card("UID:z\r\nFN:Zoe Novo\r\n"));
          }},
+        {"a symbolic link's target edited with the same size and modification time",
+         [&] { rewriteKeepingTime(outside("l.vcf"), card("UID:l\r\nFN:Lia Lynk\r\n")); }, true},
+        {"a card with a second name edited through that name",
+         [&] { rewriteKeepingTime(outside("h.vcf"), card("UID:h\r\nFN:Hugo Herd\r\n")); }, true},
+        {"shortened by path, never opened",
+         [&] {
+             const auto first = card("FN:Dora Melo\r\n").size();
+             ASSERT_EQ(::truncate(encoded("home/d.vcf").constData(), first), 0);
+         }},
+        {"written in place and not closed yet",
+         [&] {
+             openDescriptor = ::open(encoded("b.vcf").constData(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(openDescriptor, 0);
+             const QByteArray bytes = card("FN:Bruna Reis\r\nN:Reis;Bruna;;;\r\n");
+             ASSERT_EQ(::write(openDescriptor, bytes.constData(), bytes.size()), bytes.size());
+         }},
     };
-    for (const bool watched : {false, true}) {
+    // Listed: no watcher. Watched: read once the watcher told of the change. At once: read the
+    // moment the change is made, while the watcher on its own thread may not have read its event.
+    enum class Reading { listed, watched, atOnce };
+    struct Case {
+        const Change& change;
+        Reading reading;
+        QString folder;
+    };
+    std::vector<Case> cases;
+    for (const Reading reading : {Reading::listed, Reading::watched, Reading::atOnce})
         for (const Change& change : changes) {
-            SCOPED_TRACE(std::string(change.name) + (watched ? ", watched" : ", listed"));
-            QDir(folder_).removeRecursively();
-            QDir(folder_ + "-old").removeRecursively();
+            cases.push_back({change, reading, home_.filePath(QString("book%1").arg(cases.size()))});
+            folder_ = cases.back().folder;
             writeBook();
-            const AddressBook reused = book();
-            std::optional<AddressBookWatcher> watcher;
-            if (watched)
-                watcher.emplace(reused, 10ms);
-            const auto before = everyone(reused);
-            ASSERT_EQ(before.size(), 5u);
-
-            std::optional<QSignalSpy> spy;
-            if (watcher)
-                spy.emplace(&*watcher, &AddressBookWatcher::changed);
-            change.apply();
-            if (spy) {
-                ASSERT_TRUE(spy->wait(5000)) << "the watcher saw the change";
-                while (spy->wait(100)) {
-                }
-            }
-            const auto fresh = everyone(book());
-            EXPECT_NE(names(fresh), names(before)) << "the change shows";
-            EXPECT_EQ(everyone(reused), fresh);
-            EXPECT_EQ(everyone(reused), fresh) << "and again, with nothing changed";
         }
+    // Past the coarsest clock's reach (two seconds), with a second to spare for rounding.
+    const std::time_t written = std::time(nullptr);
+    while (std::time(nullptr) < written + 3)
+        QThread::msleep(50);
+
+    for (const Case& test : cases) {
+        const Change& change = test.change;
+        SCOPED_TRACE(std::string(change.name) + (test.reading == Reading::listed    ? ", listed"
+                                                 : test.reading == Reading::watched ? ", watched"
+                                                                                    : ", at once"));
+        folder_ = test.folder;
+        settings().setFolder(folder_);
+        const AddressBook reused = book();
+        std::optional<AddressBookWatcher> watcher;
+        std::optional<WatcherOnItsThread> threaded;
+        if (test.reading == Reading::watched)
+            watcher.emplace(reused, 10ms);
+        if (test.reading == Reading::atOnce)
+            threaded.emplace(reused, 10ms);
+        const auto before = everyone(reused);
+        ASSERT_EQ(before.size(), 7u);
+
+        std::optional<QSignalSpy> spy;
+        if (watcher)
+            spy.emplace(&*watcher, &AddressBookWatcher::changed);
+        change.apply();
+        if (threaded) {
+            const auto atOnce = everyone(reused);
+            EXPECT_EQ(atOnce, everyone(book())) << "an opening right after the change shows it";
+            if (!change.silent) {
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return threaded->changes() > 0; }))
+                    << "the watcher saw the change";
+            }
+        }
+        if (spy && !change.silent) {
+            EXPECT_TRUE(spy->wait(5000)) << "the watcher saw the change";
+            while (spy->wait(100)) {
+            }
+        }
+        const auto fresh = everyone(book());
+        EXPECT_NE(names(fresh), names(before)) << "the change shows";
+        EXPECT_EQ(everyone(reused), fresh);
+        EXPECT_EQ(everyone(reused), fresh) << "and again, with nothing changed";
+        closeOpen();
     }
 }
 

@@ -1,10 +1,14 @@
 #include "AddressBookFixture.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
+#include "WatcherOnItsThread.hpp"
 
 #include <QSignalSpy>
 #include <QThread>
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
+#include <semaphore>
 #include <sys/stat.h>
 
 using namespace Platform;
@@ -38,6 +42,21 @@ TEST_F(AddressBookWatcherTest, ABurstOfWritesGivesOneNotificationOnTheMainThread
         write(QString("new%1.vcf").arg(i), card("FN:New\r\n"));
     EXPECT_EQ(nextChange(spy), 1);
     EXPECT_EQ(deliveredOn, QThread::currentThread());
+}
+
+// A file written in many steps and not closed yet (as a sync tool streams one) is seen, once the
+// steps stop.
+TEST_F(AddressBookWatcherTest, AFileWrittenInStepsGivesOneNotification) {
+    write("a.vcf", card("FN:A\r\n"));
+    AddressBookWatcher watcher(settings(), 500ms);
+    QSignalSpy spy(&watcher, &AddressBookWatcher::changed);
+    QFile growing(QDir(folder_).filePath("a.vcf"));
+    ASSERT_TRUE(growing.open(QIODevice::WriteOnly | QIODevice::Append));
+    for (int i = 0; i < 20; ++i) {
+        growing.write(card("FN:More\r\n"));
+        ASSERT_TRUE(growing.flush());
+    }
+    EXPECT_EQ(nextChange(spy), 1);
 }
 
 TEST_F(AddressBookWatcherTest, SeesEditsInsideFilesAndNewCollections) {
@@ -164,4 +183,128 @@ TEST_F(AddressBookWatcherTest, TellsTheBookWhichFilesChanged) {
         << "and watched from then on";
     EXPECT_FALSE(journal->take(QFile::encodeName(home_.filePath("other")).toStdString(), identity).complete)
         << "another folder";
+}
+
+// A reading takes the journal at once after a change, on another thread than the watcher's: it
+// gets the change named, having waited for the watcher to read its event; and while the watcher's
+// thread cannot read, it is told to trust nothing the journal names.
+TEST_F(AddressBookWatcherTest, AReadingNeverTakesAJournalBehindTheQueuedEvents) {
+    write("a.vcf", card("FN:A\r\n"));
+    const AddressBook watched = book();
+    const std::string root = QFile::encodeName(folder_).toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(root.c_str(), &info), 0);
+    const AddressBookJournal::FolderIdentity identity(info.st_dev, info.st_ino);
+    const auto journal = watched.journal();
+    WatcherOnItsThread watcher(watched, 10ms);
+    journal->take(root, identity);
+
+    for (const char* name : {"b.vcf", "c.vcf", "d.vcf"}) {
+        write(name, card("FN:New\r\n"));
+        const auto taken = journal->take(root, identity);
+        EXPECT_TRUE(taken.complete);
+        EXPECT_THAT(taken.paths, ::testing::ElementsAre(name)) << "taken the moment it was written";
+    }
+
+    std::atomic<bool> held = false;
+    std::binary_semaphore release(0);
+    watcher.post([&] {
+        held = true;
+        release.acquire();
+    });
+    while (!held)
+        QThread::yieldCurrentThread();
+    write("e.vcf", card("FN:E\r\n"));
+    const auto behind = journal->take(root, identity);
+    release.release();
+    EXPECT_FALSE(behind.complete) << "the watcher could not read its events";
+    const auto after = journal->take(root, identity);
+    EXPECT_TRUE(after.complete);
+    EXPECT_THAT(after.paths, ::testing::ElementsAre("e.vcf")) << "read once its thread runs again";
+}
+
+// A burst larger than the kernel's queue of events overflows it, and the events past it are
+// dropped, a sub-folder's making among them: the watcher then lists the folder again and watches
+// every folder anew, so edits in that sub-folder are seen from then on.
+TEST_F(AddressBookWatcherTest, AfterAnOverflowEveryFolderIsWatchedAnew) {
+    int queued = 16384;
+    QFile limit("/proc/sys/fs/inotify/max_queued_events");
+    if (limit.open(QIODevice::ReadOnly))
+        queued = limit.readAll().trimmed().toInt();
+    if (queued <= 0 || queued > 1'000'000)
+        GTEST_SKIP() << "no queue size a burst can overflow here";
+    write("a.vcf", card("FN:A\r\n"));
+    write("b.vcf", card("FN:B\r\n"));
+    const AddressBook watched = book();
+    const std::string root = QFile::encodeName(folder_).toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(root.c_str(), &info), 0);
+    const AddressBookJournal::FolderIdentity identity(info.st_dev, info.st_ino);
+    const auto journal = watched.journal();
+    // On this thread: it reads no event until the test runs the event loop.
+    AddressBookWatcher watcher(watched, 20ms);
+    QSignalSpy spy(&watcher, &AddressBookWatcher::changed);
+    ASSERT_EQ(watcher.watchCount(), 2u) << "the parent and the folder";
+
+    // Two cards touched in turn, so that no event merges with the one before it.
+    const std::string first = root + "/a.vcf";
+    const std::string second = root + "/b.vcf";
+    for (int i = 0; i < queued + 64; ++i)
+        ASSERT_EQ(::utimensat(AT_FDCWD, (i % 2 ? first : second).c_str(), nullptr, 0), 0);
+    write("late/c.vcf", card("FN:C\r\n"));
+    EXPECT_EQ(nextChange(spy), 1);
+    EXPECT_EQ(watcher.watchCount(), 3u) << "the sub-folder made after the overflow";
+    EXPECT_FALSE(journal->take(root, identity).complete) << "what was dropped is read whole";
+
+    write("late/d.vcf", card("FN:D\r\n"));
+    EXPECT_EQ(nextChange(spy), 1) << "an edit in that sub-folder";
+    const auto named = journal->take(root, identity);
+    EXPECT_TRUE(named.complete);
+    EXPECT_THAT(named.paths, ::testing::ElementsAre("late/d.vcf"));
+}
+
+// A folder whose parent is missing too (a new account without ~/.local/share) is noticed when it
+// is made, however its path comes to be, and watched from then on.
+TEST_F(AddressBookWatcherTest, AFolderMadeBelowAMissingParentIsNoticed) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& top)> make; // `top`: the first missing folder of the path
+    };
+    const std::vector<Case> cases{
+        {"made at once",
+         [](const QString& top) { ASSERT_TRUE(QDir().mkpath(top + "/local/share/contacts")); }},
+        {"made a folder at a time",
+         [](const QString& top) {
+             QString path = top;
+             for (const char* name : {"", "/local", "/share", "/contacts"}) {
+                 path += name;
+                 ASSERT_TRUE(QDir().mkdir(path));
+             }
+         }},
+        {"moved into place",
+         [this](const QString& top) {
+             const QString made = top + "-made";
+             ASSERT_TRUE(QDir().mkpath(made + "/local/share/contacts"));
+             QFile card(made + "/local/share/contacts/first.vcf");
+             ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+             card.write(AddressBookFixture::card("FN:First\r\n"));
+             card.close();
+             ASSERT_TRUE(QDir().rename(made, top));
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString top = home_.filePath(QString("account%1").arg(i));
+        folder_ = top + "/local/share/contacts";
+        settings().setFolder(folder_);
+        AddressBookWatcher watcher(settings(), 20ms);
+        QSignalSpy spy(&watcher, &AddressBookWatcher::changed);
+        EXPECT_EQ(watcher.watchCount(), 1u) << "the nearest folder there is";
+
+        cases[i].make(top);
+        EXPECT_EQ(nextChange(spy), 1);
+        EXPECT_EQ(watcher.watchCount(), 2u) << "the parent and the folder";
+        write("a.vcf", card("FN:A\r\n"));
+        EXPECT_EQ(nextChange(spy), 1) << "a card made in it";
+    }
 }

@@ -25,7 +25,8 @@ QString naming(std::uint32_t keyCode, ShortcutModifiers modifiers) {
 
 struct PortalTest : testing::Test {
     std::unique_ptr<Platform::GlobalShortcutsPortal> make(std::chrono::milliseconds bound = 10s) {
-        auto portal = std::make_unique<Platform::GlobalShortcutsPortal>(bus.connect(), keys, naming, bound);
+        auto portal = std::make_unique<Platform::GlobalShortcutsPortal>(bus.connect(), "works.murvel.dialcove", keys,
+                                                                        naming, bound);
         portal->registerShortcut(kKey, ShortcutModifiers::control | ShortcutModifiers::option, true);
         return portal;
     }
@@ -71,6 +72,23 @@ TEST_F(PortalTest, BindsTheShortcutReportsTheTriggerAndHearsItsActivation) {
               DialcoveCore::ShortcutRegistration::registered);
     desktop.activate("search-contacts");
     EXPECT_TRUE(waitUntil([&] { return presses.size() == 2; }));
+}
+
+// The app id is registered with the portal's host registry before the session is asked for; a
+// portal without the registry still makes the session, as one that offers it does.
+TEST_F(PortalTest, RegistersTheAppIdBeforeTheSessionWhereThePortalOffersIt) {
+    ASSERT_TRUE(bus.isRunning());
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "a registry" : "no registry");
+        Portal desktop(bus.connect());
+        desktop.offersRegistry = offered;
+        auto portal = make();
+        ASSERT_TRUE(waitUntil([&] { return !portal->trigger().isEmpty(); }));
+        EXPECT_EQ(desktop.calls, QStringList({"Register", "CreateSession", "BindShortcuts"}));
+        EXPECT_EQ(desktop.registeredAppId, offered ? "works.murvel.dialcove" : "");
+        EXPECT_EQ(portal->holder(), Holder::portal);
+        EXPECT_EQ(desktop.sessions, 1);
+    }
 }
 
 // No portal, one that answers an error, one that never answers, one that leaves: the key is held by

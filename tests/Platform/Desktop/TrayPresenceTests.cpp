@@ -80,4 +80,35 @@ TEST(TrayPresence, FollowsAStatusNotifierHostOnTheSessionBus) {
     EXPECT_TRUE(waitUntil([&] { return !presence.isAvailable(); }, 3s)) << "the watcher left the bus";
 }
 
+// Whether the bus has a tray is known only once it answered: until then the presence is not
+// settled, and it settles once, after its availability took the answer. Without a bus it is settled
+// from the start.
+TEST(TrayPresence, SettlesOnceTheBusHasAnswered) {
+    TestSupport::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    QDBusConnection desktop = bus.connect();
+    FakeWatcher watcher(desktop);
+    watcher.setHost(true);
+    ASSERT_TRUE(desktop.registerService(Platform::TrayPresence::watcherService));
+
+    for (const bool watcherThere : {true, false}) {
+        SCOPED_TRACE(watcherThere ? "a host on the bus" : "no watcher on the bus");
+        if (!watcherThere)
+            desktop.unregisterService(Platform::TrayPresence::watcherService);
+        Platform::TrayPresence presence([] { return false; }, bus.connect(), 10s);
+        EXPECT_FALSE(presence.isSettled());
+        std::vector<bool> availableWhenSettled;
+        QObject::connect(&presence, &Platform::TrayPresence::settled,
+                         [&] { availableWhenSettled.push_back(presence.isAvailable()); });
+        EXPECT_TRUE(waitUntil([&] { return presence.isSettled(); }, 3s));
+        watcher.setHost(watcherThere);
+        TestSupport::waitUntil([] { return false; }, 200ms);
+        EXPECT_EQ(availableWhenSettled, std::vector{watcherThere}) << "settled once, with the bus's answer";
+    }
+
+    Platform::TrayPresence alone([] { return false; }, QDBusConnection("no bus"), 10s);
+    EXPECT_TRUE(alone.isSettled());
+    EXPECT_FALSE(alone.isAvailable());
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "tests/support/EventLoop.hpp"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -130,6 +132,92 @@ TEST_F(ChannelTest, AnythingButAFreshRequestIsDroppedAndTheChannelGoesOn) {
     }
     EXPECT_TRUE(sendFromAnotherProcessLike({}).delivered);
     EXPECT_EQ(heard.size(), 1u);
+}
+
+// The sockets this process has open, the channel's among them.
+int openSockets() {
+    int count = 0;
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray link = "/proc/self/fd/" + fd.toLatin1();
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:", 7) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// A second start that gives up while the running copy is still starting: its connection is gone
+// by the time the handler is set, and its request is dropped with it (never answered through the
+// freed connection). The next request is heard.
+TEST_F(ChannelTest, ARequestWhoseSenderLeftBeforeTheHandlerIsDropped) {
+    InstanceChannel channel(path());
+    ASSERT_TRUE(channel.listen());
+    const int idle = openSockets();
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un to = address();
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    const QByteArray request = "{\"request\":\"toggle\",\"until\":1e15}\n";
+    ASSERT_EQ(::write(fd, request.constData(), std::size_t(request.size())), request.size());
+    // The channel has taken the connection (its end is open beside the sender's).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openSockets() == idle + 2; }, 60000));
+    ::close(fd);
+    // The channel has read the request, seen the sender go and let its end go.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openSockets() == idle; }, 60000));
+
+    channel.setHandler([this](const InstanceChannel::Request& r) { heard.push_back(r); });
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(sendFromAnotherProcessLike({"next", {}}).delivered);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].activationToken, "next");
+}
+
+// A listener whose queue of connections is full turns a connection away at once (EAGAIN) and takes
+// it once it accepts again: the sender tries again within its bound, and fails only at the bound.
+TEST_F(ChannelTest, AListenerWithAFullQueueIsTriedAgainWithinTheBound) {
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un at = address();
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    // Connections that fill its queue.
+    std::vector<int> queued;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+        ASSERT_LT(queued.size(), 64u);
+    }
+
+    // Full all along: the sender waits out its bound.
+    QElapsedTimer clock;
+    clock.start();
+    const InstanceChannel::Sent full = InstanceChannel::send(path(), {}, 400ms);
+    EXPECT_FALSE(full.delivered);
+    EXPECT_GE(clock.elapsed(), 390) << full.problem.toStdString();
+
+    // Full when it starts, then served.
+    auto sent = std::async(std::launch::async, [this] { return InstanceChannel::send(path(), {"t", {}}, 30s); });
+    QTest::qWait(200);
+    for (const int fd : queued) {
+        ::close(fd);
+        ::close(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+    const int served = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(served, 0);
+    QByteArray line;
+    char c = 0;
+    while (!line.endsWith('\n') && ::read(served, &c, 1) == 1)
+        line += c;
+    EXPECT_TRUE(line.contains("\"activationToken\":\"t\"")) << line.toStdString();
+    ASSERT_EQ(::write(served, "ok\n", 3), 3);
+    const InstanceChannel::Sent answered = sent.get();
+    EXPECT_TRUE(answered.delivered) << answered.problem.toStdString();
+    ::close(served);
+    ::close(listener);
 }
 
 TEST(InstanceChannelToken, OnlyAShortPrintableTokenTravels) {

@@ -101,6 +101,51 @@ TEST_F(SharedFolderLock, AFolderThatIsNotTheUsersOwnIsRefused) {
     }
 }
 
+// A runtime folder that others may write to (a session that set it to /tmp, or to a group's
+// folder) is no private folder: it gets a folder of the user's own inside, checked as the
+// temporary folder's is.
+TEST(SingleInstanceLock, ARuntimeFolderOthersMayWriteToIsCheckedAsTheSharedOne) {
+    QTemporaryDir base;
+    const QString runtime = base.path() + "/runtime";
+    const QString own = runtime + "/dialcove-" + QString::number(::getuid());
+    ScopedVariable variable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    ASSERT_TRUE(QDir().mkdir(runtime));
+
+    for (const mode_t mode : {01777, 0777, 0770}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), mode), 0);
+        QDir(own).removeRecursively();
+        Platform::SingleInstanceLock lock("dialcove", ":7");
+        EXPECT_EQ(lock.tryLock(), Outcome::acquired) << lock.problem().toStdString();
+        EXPECT_EQ(lock.folder(), own);
+        EXPECT_EQ(lock.path(), own + "/dialcove-:7.lock");
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_FALSE(QFile::exists(runtime + "/dialcove-:7.lock"));
+    }
+
+    // What another user could have left there is refused, as in the temporary folder.
+    const std::vector<std::pair<std::function<bool()>, const char*>> planted{
+        {[&] { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0777) == 0; },
+         "can be written by other users"},
+        {[&] { return QDir().mkdir(base.path() + "/elsewhere") && QFile::link(base.path() + "/elsewhere", own); },
+         "is not a folder"},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 01777), 0);
+    for (const auto& [plant, problem] : planted) {
+        SCOPED_TRACE(problem);
+        QDir(own).removeRecursively();
+        QFile::remove(own);
+        ASSERT_TRUE(plant());
+        Platform::SingleInstanceLock lock("dialcove", ":7");
+        EXPECT_EQ(lock.tryLock(), Outcome::refused);
+        EXPECT_TRUE(lock.problem().contains(problem)) << lock.problem().toStdString();
+        EXPECT_TRUE(lock.folder().isEmpty());
+        EXPECT_FALSE(QFile::exists(base.path() + "/elsewhere/dialcove-:7.lock"));
+    }
+}
+
 // A lock file that cannot be opened is no lock: the start is refused rather than let two copies run.
 TEST(SingleInstanceLock, ALockFileThatCannotBeOpenedRefusesTheStart) {
     QTemporaryDir runtime;

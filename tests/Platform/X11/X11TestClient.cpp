@@ -90,6 +90,20 @@ bool X11TestClient::grabKey(xcb_keycode_t keycode, uint16_t modifiers) {
     return error == nullptr;
 }
 
+bool X11TestClient::keyboardGrabbable() {
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        connection_,
+        xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool granted = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    if (granted) {
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+        sync();
+    }
+    return granted;
+}
+
 void X11TestClient::ungrabKeys() {
     for (const auto& [keycode, modifiers] : grabs_)
         xcb_ungrab_key(connection_, keycode, root_, modifiers);

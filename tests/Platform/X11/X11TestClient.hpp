@@ -31,6 +31,8 @@ public:
     // True when the server grants the grab; a checked request, so the answer is final.
     bool grabKey(xcb_keycode_t keycode, uint16_t modifiers);
     void ungrabKeys();
+    // Whether no client holds the whole keyboard: takes it and gives it back at once.
+    bool keyboardGrabbable();
 
     // A mapped window that records the buttons pressed in it; returns once it is viewable.
     xcb_window_t createWindow(const QRect& frame);
