@@ -35,6 +35,9 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("iCloud is unavailable. Your settings stay on this Mac."),
          QStringLiteral(
              "No sync folder is set or it cannot be reached. Your settings stay on this computer.")},
+        // The key a PC keyboard prints as Backspace restores the default; say it by that name.
+        {QStringLiteral("Type the new shortcut \u00B7 Esc cancels \u00B7 \u232B restores the default"),
+         QStringLiteral("Type the new shortcut \u00B7 Esc cancels \u00B7 Backspace restores the default")},
         {QStringLiteral("Change it in the menu bar panel."),
          QStringLiteral("Change it in the search panel.")},
     };

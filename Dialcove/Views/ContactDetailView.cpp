@@ -468,6 +468,9 @@ void ContactDetailView::buildIdentity() {
     MurvelUI::applyFont(name, MurvelUI::MurvelFont::heading);
     names->stack()->addWidget(name, MurvelStackLayout::Options::filling());
     const QString subtitle = qs(DialcoveCore::isolatedSubtitle(contact_.subtitle()));
+    // A name alone sits level with the avatar's centre; with a second line both start at the top.
+    identity_->stack()->setCrossAlignment(subtitle.isEmpty() ? MurvelStackLayout::Alignment::center
+                                                             : MurvelStackLayout::Alignment::leading);
     if (!subtitle.isEmpty()) {
         auto* second = new MurvelUI::MurvelText(subtitle);
         second->setColor(muted());

@@ -195,6 +195,8 @@ void ContactsWelcomeView::showAuthorization() {
     path_->setText(tr("System Settings \u203A Privacy & Security \u203A Contacts"));
     path_->setVisible(permission == ContactPermission::denied);
     setStepDone(permission == ContactPermission::allowed);
+    // Once access is given there is no setup left to do without.
+    skipButton()->setVisible(permission != ContactPermission::allowed);
 }
 
 void ContactsWelcomeView::changeEvent(QEvent* event) {

@@ -41,6 +41,13 @@ void MurvelStackLayout::setMinimumCrossExtent(int extent) {
     invalidate();
 }
 
+void MurvelStackLayout::setCrossAlignment(Alignment alignment) {
+    if (alignment == alignment_)
+        return;
+    alignment_ = alignment;
+    invalidate();
+}
+
 void MurvelStackLayout::addItem(QLayoutItem* item) {
     items_.append({item, {}, item->spacerItem() != nullptr, 0});
     invalidate();

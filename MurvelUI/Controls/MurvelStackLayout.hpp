@@ -77,6 +77,9 @@ public:
     int unbrokenWidth() const;
     // Rows: the stack, padding included, is at least this tall, its content centred.
     void setMinimumCrossExtent(int extent);
+    // How the items line up across the axis, from now on.
+    void setCrossAlignment(Alignment alignment);
+    Alignment crossAlignment() const { return alignment_; }
 
     // The first baseline of the content when laid out in `rect`, from the rect's top.
     int firstBaseline(QSize size) const;

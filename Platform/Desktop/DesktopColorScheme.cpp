@@ -43,8 +43,18 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
         call->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *call;
         if (reply.isError()) {
-            qCInfo(lcColorScheme).noquote()
-                << "the desktop's colour scheme is not known:" << reply.error().message();
+            // A desktop without the settings portal, or whose portal does not keep the key, is an
+            // ordinary one: nothing to tell at every start. Anything else is news.
+            const QDBusError::ErrorType type = reply.error().type();
+            const bool ordinary =
+                type == QDBusError::ServiceUnknown ||
+                reply.error().name() == QLatin1String("org.freedesktop.portal.Error.NotFound");
+            if (ordinary)
+                qCDebug(lcColorScheme).noquote()
+                    << "the desktop's colour scheme is not known:" << reply.error().message();
+            else
+                qCInfo(lcColorScheme).noquote()
+                    << "the desktop's colour scheme is not known:" << reply.error().message();
             return;
         }
         if (!heardChange_)

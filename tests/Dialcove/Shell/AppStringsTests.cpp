@@ -38,6 +38,8 @@ TEST(LinuxStrings, GivesTheLinuxReadingOfHostTextsAndLeavesOthersAsWritten) {
         {"iCloud is unavailable. Your settings stay on this Mac.",
          "No sync folder is set or it cannot be reached. Your settings stay on this computer."},
         {"Change it in the menu bar panel.", "Change it in the search panel."},
+        {"Type the new shortcut \u00B7 Esc cancels \u00B7 \u232B restores the default",
+         "Type the new shortcut \u00B7 Esc cancels \u00B7 Backspace restores the default"},
         {"Dialcove", "Dialcove"},
         {"Preferences", "Preferences"},
         {"", ""},

@@ -446,6 +446,33 @@ TEST(ContactDetailView, TheCardKeepsItsSpacingAndTheHighlightReachesPastTheTexts
     EXPECT_EQ(view.card()->width() - (first.right() + 1), 4);
 }
 
+// A name alone sits level with the avatar's centre; a name with a second line starts at its top.
+TEST(ContactDetailView, ANameAloneIsLevelWithTheAvatar) {
+    const auto centre = [](const QRect& r) { return r.top() + r.height() / 2; };
+    for (const bool company : {false, true}) {
+        SCOPED_TRACE(company ? "with a company" : "a name alone");
+        Contact contact{ContactID("card"),
+                        "Ana Lima",
+                        "Ana",
+                        "Lima",
+                        company ? "Acme" : "",
+                        "",
+                        {Contacts::field("a", FieldKind::email, "work", "ana@example.com")}};
+        OpenCard card(contact);
+        const QList<QWidget*> parts =
+            card.view->identityRow()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(parts.size(), 2);
+        const QRect avatar = card.rectOf(parts[0]);
+        const QRect names = card.rectOf(parts[1]);
+        EXPECT_EQ(avatar.height(), 48);
+        if (company) {
+            EXPECT_EQ(names.top(), avatar.top());
+        } else {
+            EXPECT_NEAR(centre(names), centre(avatar), 1);
+        }
+    }
+}
+
 // A name that wraps onto several lines: the card opens at its top, the header whole, as long as
 // the selected first block shows whole under it; a later block is centred.
 TEST(ContactDetailView, ALongNameOpensWithItsHeaderWhole) {

@@ -93,7 +93,19 @@ TEST(ContactsWelcomeView, EachAuthorizationShowsItsStep) {
         EXPECT_EQ(view.isStepDone(), c.done) << label;
         EXPECT_EQ(view.messageLine()->text(), message(c.permission)) << label;
         EXPECT_EQ(row->celebrationView()->isVisible(), c.done) << label;
+        // Setup done, nothing is left to start without.
+        EXPECT_EQ(named<MurvelUI::MurvelButton>(view, "welcome.skip")->isVisible(), !c.done) << label;
+        EXPECT_TRUE(named<MurvelUI::MurvelButton>(view, "welcome.primary")->isVisible()) << label;
     }
+    // Access given while the window is open takes the offer away.
+    PanelGraph g(ContactPermission::unknown);
+    ContactsWelcomeView view(
+        *g.panel, false, [] {}, &login.item);
+    show(view);
+    auto* skip = named<MurvelUI::MurvelButton>(view, "welcome.skip");
+    EXPECT_TRUE(skip->isVisible());
+    g.session().setAuthorization(ContactPermission::allowed);
+    EXPECT_FALSE(skip->isVisible());
 }
 
 TEST(ContactsWelcomeView, TheAccessButtonAsksThePanel) {

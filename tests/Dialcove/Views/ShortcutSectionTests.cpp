@@ -32,8 +32,9 @@ struct Section {
 };
 
 TEST(ShortcutSection, ShowsTheRecordingAndConflictStates) {
+    // As a PC keyboard names the key, which the README names too.
     const QString hintLine =
-        QStringLiteral("Type the new shortcut \u00B7 Esc cancels \u00B7 \u232B restores the default");
+        QStringLiteral("Type the new shortcut \u00B7 Esc cancels \u00B7 Backspace restores the default");
     struct Case {
         bool recording;
         bool conflict;

@@ -100,8 +100,9 @@ TEST(PreferencesRow, StacksLabelAndControlFromTheFirstAccessibilitySize) {
 
 // A control its owner hides (no key to show) leaves the label the row's width, and comes back.
 TEST(PreferencesRow, AHiddenControlLeavesTheLabelTheWholeWidth) {
-    const QString note = QStringLiteral("GNOME sets global shortcuts in its own settings: add a custom shortcut "
-                                        "that runs dialcove in Settings, Keyboard, Keyboard Shortcuts.");
+    const QString note =
+        QStringLiteral("GNOME sets global shortcuts in its own settings: add a custom shortcut "
+                       "that runs dialcove in Settings, Keyboard, Keyboard Shortcuts.");
     for (const MurvelTypeSize size : {MurvelTypeSize::large, MurvelTypeSize::accessibility5}) {
         SCOPED_TRACE(int(size));
         PreferencesRow row(QStringLiteral("Search shortcut"), note, false, fixedControl(120, 30));
@@ -162,9 +163,10 @@ TEST(PreferencesGroup, RowsTouchInsideTheCard) {
 TEST(PreferencesLoginRow, ARefusedChangeSnapsBackAndSaysWhy) {
     ConfigHome home;
     const QString folder = home.dir.filePath(QStringLiteral("autostart"));
+    // An installed copy's entry, which names the program as its menu entry does.
     LoginItem item(Platform::AutostartEntry(QStringLiteral("works.murvel.dialcove"),
                                             QStringLiteral("Dialcove"),
-                                            QStringLiteral("/opt/dialcove/bin/dialcove")));
+                                            QStringLiteral("/opt/dialcove/bin/dialcove"), {}, true));
     PreferencesLoginRow row(item);
     layOut(row, 496);
     EXPECT_EQ(accessible(row.toggle())->text(QAccessible::Name), QStringLiteral("Open at Login"));
@@ -221,6 +223,36 @@ TEST(PreferencesLoginRow, ARefusedChangeSnapsBackAndSaysWhy) {
         item.setEnabled(false);
         EXPECT_FALSE(row.isOn());
     }
+}
+
+// A copy run from its build folder says that login starts it there, so only while the folder is;
+// a refused change says why instead, until a change goes through.
+TEST(PreferencesLoginRow, ABuildFolderCopySaysLoginStartsItThere) {
+    ConfigHome home;
+    const QString folder = QDir::homePath() + QStringLiteral("/src/dialcove/build-run/Dialcove");
+    LoginItem item(Platform::AutostartEntry(QStringLiteral("works.murvel.dialcove"),
+                                            QStringLiteral("Dialcove"),
+                                            folder + QStringLiteral("/dialcove")));
+    PreferencesLoginRow row(item);
+    layOut(row, 496);
+    const QString where =
+        QStringLiteral("At login this starts the copy in ~/src/dialcove/build-run/Dialcove, as long as that "
+                       "folder is there.");
+    ASSERT_NE(row.noteView(), nullptr);
+    EXPECT_EQ(row.noteView()->text(), where);
+    EXPECT_EQ(row.toggle()->accessibleDescription(), where);
+
+    QFile blocker(home.dir.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    row.toggle()->click();
+    ASSERT_NE(row.noteView(), nullptr);
+    EXPECT_TRUE(row.noteView()->text().startsWith(QStringLiteral("Open at Login could not be changed: ")));
+    QFile::remove(blocker.fileName());
+    row.toggle()->click();
+    EXPECT_TRUE(row.isOn());
+    ASSERT_NE(row.noteView(), nullptr);
+    EXPECT_EQ(row.noteView()->text(), where);
 }
 
 TEST(PreferencesToggleRow, MovesWithoutEchoAndKeepsItsOwnValueWithoutAHandler) {

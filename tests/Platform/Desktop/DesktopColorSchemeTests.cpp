@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DesktopColorScheme.hpp"
 #include "tests/support/EventLoop.hpp"
 #include "tests/support/FakeSettingsPortal.hpp"
+#include "tests/support/LogCapture.hpp"
 #include "tests/support/PrivateBus.hpp"
 
 #include <QSignalSpy>
@@ -55,22 +56,34 @@ TEST(DesktopColorScheme, TakesThePortalsAnswerThenFollowsItsChanges) {
     EXPECT_EQ(changes[1][0].value<Scheme>(), Scheme::noPreference);
 }
 
+// An ordinary desktop, one without the settings portal or whose portal does not keep the key,
+// leaves the scheme unknown and says so only in the debug lines: nothing at every start.
 TEST(DesktopColorScheme, StaysUnknownWithoutAPortalThatKnowsTheKey) {
     TestSupport::PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
+    const QString category = QStringLiteral("works.murvel.dialcove.appearance");
+    const auto toldQuietly = [&](const TestSupport::LogCapture& log) {
+        return !log.of(category, QtDebugMsg).isEmpty();
+    };
+    const auto toldAloud = [&](const TestSupport::LogCapture& log) {
+        return log.of(category, QtInfoMsg).size() + log.of(category, QtWarningMsg).size();
+    };
     {
         // Nobody on the bus answers to the portal's name.
+        TestSupport::LogCapture log;
         DesktopColorScheme scheme(bus.connect());
-        TestSupport::drainEvents();
-        QTest::qWait(200);
+        ASSERT_TRUE(waitUntil([&] { return toldQuietly(log); }));
         EXPECT_EQ(scheme.scheme(), Scheme::unknown);
+        EXPECT_EQ(toldAloud(log), 0);
     }
     TestSupport::FakeSettingsPortal portal(bus.connect());
     ASSERT_TRUE(portal.isRegistered());
+    TestSupport::LogCapture log;
     DesktopColorScheme scheme(bus.connect()); // the portal refuses the key
-    ASSERT_TRUE(waitUntil([&] { return portal.reads == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return portal.reads == 1 && toldQuietly(log); }));
     TestSupport::drainEvents();
     EXPECT_EQ(scheme.scheme(), Scheme::unknown);
+    EXPECT_EQ(toldAloud(log), 0);
     // A later switch is still heard.
     ASSERT_TRUE(portal.announce(1));
     EXPECT_TRUE(waitUntil([&] { return scheme.scheme() == Scheme::preferDark; }));
