@@ -1,7 +1,8 @@
 // An opening made at once after a change, while the folder's watcher runs on a thread of its own
 // as in the app, must show exactly what a fresh reading of the folder shows: every contact, and the
 // contacts worker's answers to eight queries. Random changes of every kind, one opening after each;
-// a short run by default, DIALCOVE_LONG_EQUIVALENCE=1 for 500 steps over 2,000 cards.
+// a short run by default, DIALCOVE_LONG_EQUIVALENCE=1 for 500 steps over 2,000 cards, and
+// DIALCOVE_EQUIVALENCE_SEED for other changes than the fixed ones.
 #include "Dialcove/Adapters/ContactsWorker.hpp"
 #include "Platform/Contacts/AddressBookSnapshot.hpp"
 #include "tests/Platform/Contacts/AddressBookFixture.hpp"
@@ -294,6 +295,8 @@ TEST_F(BookEquivalenceTest, EveryOpeningRightAfterARandomChangeEqualsAFreshReadi
     const bool longRun = qEnvironmentVariableIntValue("DIALCOVE_LONG_EQUIVALENCE") != 0;
     const int steps = longRun ? 500 : 27;
     const int cards = longRun ? 2000 : 100;
+    if (const int seed = qEnvironmentVariableIntValue("DIALCOVE_EQUIVALENCE_SEED"))
+        random_.seed(static_cast<unsigned>(seed));
     writeBook(cards);
     // Past the coarsest clock's reach, so that the readings trust the files they read and only
     // what changed since tells them otherwise.
