@@ -203,7 +203,7 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
         DialcoveRun run(environment());
         ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
         ::kill(static_cast<pid_t>(run.process().processId()), SIGHUP);
-        EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+        EXPECT_EQ(run.exitWithin(busyMachineMs), 0) << run.log().constData();
     }
     expectTheHotKeyFree();
 
@@ -221,7 +221,7 @@ TEST_F(EndToEnd, SighupEndsItCleanlyAndSigtermDoesSoWhileALargeBookIsRead) {
     DialcoveRun run(environment(), atLogin);
     ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
     run.process().terminate();
-    EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
+    EXPECT_EQ(run.exitWithin(busyMachineMs), 0) << run.log().constData();
     EXPECT_TRUE(run.log().contains("reading stopped")) << run.log().constData();
     EXPECT_FALSE(run.log().contains("indexed 30003 contacts")) << run.log().constData();
 }
