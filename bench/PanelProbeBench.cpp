@@ -7,6 +7,8 @@
 //   first_open_ms: hot key pressed to the panel painted with its recent contacts, first opening;
 //   changed_open_ms: the same at a later opening, after one card was edited while it was closed;
 //   later_open_ms: the same at the opening after that, nothing changed;
+//   changed_at_once_ms: the same at an opening made at once after one card was edited, without
+//     waiting for the watcher's pause;
 //   keystroke_worst_ms, keystroke_median_ms: 50 keystrokes into the search field (letters and
 //     Backspace), each until the panel is painted as it settles for that text;
 //   idle_rss_MB: resident memory while closed before the first opening, settled; peak_rss_MB: the
@@ -527,7 +529,11 @@ void BM_Panel(benchmark::State& state) {
         QThread::msleep(300);
         const auto later = open();
         close();
-        if (!first || !changed || !later || !closed ||
+        QThread::msleep(300);
+        book.editCard(++edits);
+        const auto atOnce = open();
+        close();
+        if (!first || !changed || !later || !atOnce || !closed ||
             typed.size() != static_cast<std::size_t>(kKeystrokes)) {
             state.SkipWithError("the panel did not paint as it settles");
             return;
@@ -535,6 +541,7 @@ void BM_Panel(benchmark::State& state) {
         state.counters["first_open_ms"] = *first;
         state.counters["changed_open_ms"] = *changed;
         state.counters["later_open_ms"] = *later;
+        state.counters["changed_at_once_ms"] = *atOnce;
         state.counters["keystroke_worst_ms"] = *std::max_element(typed.begin(), typed.end());
         state.counters["keystroke_median_ms"] = median(typed);
         state.counters["peak_rss_MB"] = ProcessFigures::statusMegabytes(run.pid(), "VmHWM:");

@@ -395,12 +395,13 @@ std::optional<bool> AddressBookCache::updateNamed(Pass& pass, std::vector<std::s
             changed = true;
         }
     }
+    // Each found by a binary search: walking the list would look at every file's path.
     pass.fresh.assign(entries_.size(), false);
-    for (std::size_t i = 0, f = 0; i < entries_.size() && f < freshPaths.size(); ++i)
-        if (entries_[i].file->relative == freshPaths[f]) {
-            pass.fresh[i] = true;
-            ++f;
-        }
+    for (const std::string& relative : freshPaths) {
+        const auto at = std::lower_bound(entries_.begin(), entries_.end(), relative, byPath);
+        if (at != entries_.end() && at->file->relative == relative)
+            pass.fresh[static_cast<std::size_t>(at - entries_.begin())] = true;
+    }
     return changed;
 }
 
