@@ -34,15 +34,15 @@ run-build: deps-build
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIALCOVE_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target dialcove
 
-# The `make run` build installed under PREFIX (~/.local, no sudo): the program in bin/, its menu
-# entry, icons and metainfo under share/. `make uninstall` (same PREFIX) removes those files.
+# The `make run` build installed under PREFIX (~/.local, no sudo): the launcher in bin/ and the
+# application it starts in libexec/dialcove/, its menu entry, icons and metainfo under share/. `make uninstall` (same PREFIX) removes those files.
 install: run-build
 	@cmake --install $(RUN_BUILD) --prefix $(PREFIX) --strip
 	@case ":$$PATH:" in *":$(PREFIX)/bin:"*) ;; *) echo "note: $(PREFIX)/bin is not on PATH; the menu entry starts Dialcove all the same";; esac
 
 # The files `make install` puts under PREFIX, then each folder of theirs that is left empty, up to
 # PREFIX (never PREFIX itself): a folder that holds anything else stays.
-INSTALLED_FILES := bin/dialcove share/applications/works.murvel.dialcove.desktop \
+INSTALLED_FILES := bin/dialcove libexec/dialcove/dialcove share/applications/works.murvel.dialcove.desktop \
   share/metainfo/works.murvel.dialcove.metainfo.xml \
   share/icons/hicolor/scalable/apps/works.murvel.dialcove.svg \
   $(foreach state,ready off attention copied,share/icons/hicolor/scalable/status/works.murvel.dialcove-$(state)-symbolic.svg) \

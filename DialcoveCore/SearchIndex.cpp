@@ -19,6 +19,8 @@ namespace {
 constexpr int kPhoneScore = 5;
 constexpr int kNoScore = 7;
 constexpr std::size_t kPhoneQueryMinimumDigits = 3;
+// Up to this many contacts changed, an update moves entries within the arrays.
+constexpr std::size_t kChangesInPlace = 64;
 
 struct Span {
     std::uint32_t offset = 0;
@@ -133,6 +135,7 @@ struct SearchIndex::Storage {
     std::vector<Span> phones;
     std::vector<Entry> entries;
     std::vector<Span> ids; // into bytes
+    std::size_t stale = 0; // entries whose texts are still in the arrays, though they left
 
     // Building
 
@@ -200,6 +203,12 @@ struct SearchIndex::Storage {
     }
 
     void addEntry(const ContactView& contact) {
+        entries.push_back(makeEntry(contact));
+        ids.push_back(addBytes(contact.id()));
+    }
+
+    // The entry of one contact, its texts added to the arrays.
+    Entry makeEntry(const ContactView& contact) {
         Entry entry;
         const std::string_view displayName = contact.displayName();
         const std::string foldedName = foldedForm(displayName);
@@ -255,8 +264,7 @@ struct SearchIndex::Storage {
                 ++entry.phones.length;
             }
         }
-        entries.push_back(entry);
-        ids.push_back(addBytes(contact.id()));
+        return entry;
     }
 
     // Growing left up to half of each array unused: give it back once everything is in.
@@ -349,14 +357,20 @@ SearchIndex::SearchIndex(const std::vector<Contact>& contacts) : SearchIndex(Pac
 
 SearchIndex::SearchIndex(const ContactBook& book) {
     auto storage = std::make_unique<Storage>();
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(book.size());
     storage->entries.reserve(book.size());
     storage->ids.reserve(book.size());
-    for (std::size_t position = 0; position < book.size(); ++position) {
-        const ContactView contact = book.view(position);
-        if (seen.insert(contact.id()).second)
-            storage->addEntry(contact);
+    if (book.byIdentifier()) {
+        // Its identifiers are unique already.
+        for (std::size_t position = 0; position < book.size(); ++position)
+            storage->addEntry(book.view(position));
+    } else {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(book.size());
+        for (std::size_t position = 0; position < book.size(); ++position) {
+            const ContactView contact = book.view(position);
+            if (seen.insert(contact.id()).second)
+                storage->addEntry(contact);
+        }
     }
     storage->shrink();
     storage_ = std::move(storage);
@@ -365,6 +379,68 @@ SearchIndex::SearchIndex(const ContactBook& book) {
 SearchIndex::~SearchIndex() = default;
 SearchIndex::SearchIndex(SearchIndex&&) noexcept = default;
 SearchIndex& SearchIndex::operator=(SearchIndex&&) noexcept = default;
+
+bool SearchIndex::update(const ContactBook& book, const BookChange& change) {
+    if (!storage_)
+        storage_ = std::make_unique<Storage>();
+    Storage& storage = *storage_;
+    const std::size_t before = storage.entries.size();
+    const auto ascendingBelow = [](const std::vector<std::uint32_t>& positions, std::size_t limit) {
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (positions[i] >= limit || (i > 0 && positions[i - 1] >= positions[i]))
+                return false;
+        return true;
+    };
+    if (change.removed.size() > before || before - change.removed.size() + change.added.size() != book.size() ||
+        !ascendingBelow(change.removed, before) || !ascendingBelow(change.added, book.size()))
+        return false;
+
+    storage.stale += change.removed.size();
+    if (change.removed.size() + change.added.size() <= kChangesInPlace) {
+        // A few: moved within the arrays as they are, which touches no new memory.
+        for (auto at = change.removed.rbegin(); at != change.removed.rend(); ++at) {
+            storage.entries.erase(storage.entries.begin() + *at);
+            storage.ids.erase(storage.ids.begin() + *at);
+        }
+        for (const std::uint32_t at : change.added) {
+            const ContactView contact = book.view(at);
+            storage.entries.insert(storage.entries.begin() + at, storage.makeEntry(contact));
+            storage.ids.insert(storage.ids.begin() + at, storage.addBytes(contact.id()));
+        }
+        return true;
+    }
+    // Many: one pass in the new order, a new entry where a contact came, else the next one kept.
+    std::vector<Entry> entries;
+    std::vector<Span> ids;
+    entries.reserve(book.size());
+    ids.reserve(book.size());
+    std::size_t old = 0;
+    std::size_t removed = 0;
+    std::size_t added = 0;
+    for (std::size_t position = 0; position < book.size(); ++position) {
+        if (added < change.added.size() && change.added[added] == position) {
+            const ContactView contact = book.view(position);
+            entries.push_back(storage.makeEntry(contact));
+            ids.push_back(storage.addBytes(contact.id()));
+            ++added;
+            continue;
+        }
+        while (removed < change.removed.size() && change.removed[removed] == old) {
+            ++old;
+            ++removed;
+        }
+        entries.push_back(storage.entries[old]);
+        ids.push_back(storage.ids[old]);
+        ++old;
+    }
+    storage.entries = std::move(entries);
+    storage.ids = std::move(ids);
+    return true;
+}
+
+std::size_t SearchIndex::staleEntries() const {
+    return storage_ ? storage_->stale : 0;
+}
 
 std::size_t SearchIndex::size() const {
     return storage_ ? storage_->entries.size() : 0;

@@ -25,6 +25,8 @@ struct CommandLine {
     static constexpr int usageError = 2;
     // The argument the login's autostart entry gives, so that the start knows it is one.
     static constexpr std::string_view autostartArgument = "--autostart";
+    // The environment variable in which the launcher names itself to the application it becomes.
+    static constexpr const char* launcherVariable = "DIALCOVE_LAUNCHER";
     // What every snapshot switch begins with.
     static constexpr std::string_view snapshotPrefix = "--snapshot-";
 

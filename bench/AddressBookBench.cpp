@@ -6,6 +6,9 @@
 //     same store again with nothing changed (the warm load); 2: the same store after one card was
 //     edited. `cpu_ms` is the CPU time of the whole process, every thread, per load: the figure
 //     for "one core".
+//   BM_ChangedThenSearch: one card edited, then at once (as soon as the watcher has seen it) a
+//     load and the first search, as an opening of the panel right after an edit makes them:
+//     `ms_to_results` is the wall-clock time until the results are there, `cpu_ms` the work.
 //   BM_LoadDroppedPageCache: a cold load with the page cache emptied first (needs root).
 //   BM_Enumerate: the store alone: list, read and convert every card in the fixed order.
 //   BM_BookMemory: where the memory of a read book goes: `store_MB`, what the store keeps of
@@ -179,7 +182,7 @@ enum class Store { fresh, reused, oneChanged };
 
 // Loads through the worker as openings of the panel do: a session of its own each time, searched
 // once (untimed) and ended, as closing the panel ends it.
-void load(benchmark::State& state, Store store, bool dropCache) {
+void load(benchmark::State& state, Store store, bool dropCache, bool timeSearch = false) {
     ensureApplication();
     const int cards = static_cast<int>(state.range(1));
     const GeneratedBook& generated = generatedBook(cards, state.range(0) != 0);
@@ -207,15 +210,24 @@ void load(benchmark::State& state, Store store, bool dropCache) {
     };
     int loads = 0;
     double cpu = 0;
+    double wall = 0;
     const auto loadOnce = [&](bool timed) {
         const DialcoveCore::SessionID session(std::to_string(++loads));
         const double before = processCpuMilliseconds();
+        QElapsedTimer clock;
+        clock.start();
         worker->load(session, {}).waitForFinished();
-        if (timed)
+        if (timed && !timeSearch) {
             cpu += processCpuMilliseconds() - before;
-        if (timed)
+            wall += static_cast<double>(clock.nsecsElapsed()) / 1e6;
             state.PauseTiming();
+        }
         const auto found = worker->search(session, "Dmitri Silva 3", {}, {}).result();
+        if (timed && timeSearch) {
+            cpu += processCpuMilliseconds() - before;
+            wall += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            state.PauseTiming();
+        }
         worker->end(session).waitForFinished();
         if (timed)
             state.ResumeTiming();
@@ -249,6 +261,8 @@ void load(benchmark::State& state, Store store, bool dropCache) {
         state.SkipWithError(error.what());
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters[timeSearch ? "ms_to_results" : "wall_ms"] =
+        benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.counters["cards_per_s"] =
         benchmark::Counter(static_cast<double>(cards), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -283,6 +297,9 @@ void BM_BookMemory(benchmark::State& state) {
 
 void BM_Load(benchmark::State& state) {
     load(state, static_cast<Store>(state.range(2)), false);
+}
+void BM_ChangedThenSearch(benchmark::State& state) {
+    load(state, Store::oneChanged, false, true);
 }
 void BM_LoadDroppedPageCache(benchmark::State& state) {
     load(state, Store::fresh, true);
@@ -373,6 +390,11 @@ BENCHMARK(BM_EnumerateCold)
 BENCHMARK(BM_Load)
     ->ArgNames({"one_file", "cards", "store"})
     ->ArgsProduct({{0, 1}, {1000, 20000, 100000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ChangedThenSearch)
+    ->ArgNames({"one_file", "cards"})
+    ->ArgsProduct({{0}, {20000, 100000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_BookMemory)

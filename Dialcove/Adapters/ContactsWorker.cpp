@@ -15,6 +15,26 @@ namespace Dialcove {
 namespace {
 // glibc's own starting value.
 [[maybe_unused]] constexpr int kMapThreshold = 128 * 1024;
+// Stale entries an index may gather whatever the size of its book before it is built anew.
+constexpr std::size_t kMendedEntriesFrom = 4096;
+
+// Positions in the book ordered by identifier: the book's own list when it keeps one.
+std::shared_ptr<const std::vector<std::uint32_t>>
+identifierOrder(const std::shared_ptr<const DialcoveCore::ContactBook>& book) {
+    if (const std::vector<std::uint32_t>* kept = book->byIdentifier())
+        return std::shared_ptr<const std::vector<std::uint32_t>>(book, kept);
+    // Identifiers looked up once each, not at every comparison; ties keep the book's order.
+    std::vector<std::pair<std::string_view, std::uint32_t>> ids;
+    ids.reserve(book->size());
+    for (std::uint32_t i = 0; i < book->size(); ++i)
+        ids.emplace_back(book->view(i).id(), i);
+    std::sort(ids.begin(), ids.end());
+    auto byID = std::make_shared<std::vector<std::uint32_t>>();
+    byID->reserve(ids.size());
+    for (const auto& [id, position] : ids)
+        byID->push_back(position);
+    return byID;
+}
 } // namespace
 
 using DialcoveCore::Contact;
@@ -109,6 +129,8 @@ std::optional<ContactsWorker::Prepared> ContactsWorker::prepare(const std::funct
     }
     if (kept_ && kept_->book == book)
         return kept_;
+    if (mendKept(book))
+        return kept_;
     // Stopped while the files were read: the index, a large share of the work, is not built for
     // nobody. The next reading finds the files read and builds it then.
     if (isCancelled && isCancelled()) {
@@ -125,23 +147,28 @@ std::optional<ContactsWorker::Prepared> ContactsWorker::prepare(const std::funct
 #endif
     Prepared prepared;
     prepared.book = book;
-    prepared.index = std::make_shared<const DialcoveCore::SearchIndex>(*book);
-    {
-        // Identifiers looked up once each, not at every comparison; ties keep the book's order.
-        std::vector<std::pair<std::string_view, std::uint32_t>> ids;
-        ids.reserve(book->size());
-        for (std::uint32_t i = 0; i < book->size(); ++i)
-            ids.emplace_back(book->view(i).id(), i);
-        std::sort(ids.begin(), ids.end());
-        auto byID = std::make_shared<std::vector<std::uint32_t>>();
-        byID->reserve(ids.size());
-        for (const auto& [id, position] : ids)
-            byID->push_back(position);
-        prepared.byID = std::move(byID);
-    }
+    prepared.index = std::make_shared<DialcoveCore::SearchIndex>(*book);
+    prepared.byID = identifierOrder(book);
     kept_ = prepared;
     qCDebug(lcWorker) << "indexed" << book->size() << "contacts";
     return prepared;
+}
+
+bool ContactsWorker::mendKept(const std::shared_ptr<const ContactBook>& book) {
+    if (!kept_)
+        return false;
+    const DialcoveCore::BookChange* change = book->changeSince(*kept_->book);
+    // A session that holds the index answers from it until it ends; past half its entries
+    // stale, building it anew gives their room back.
+    if (!change || kept_->index.use_count() > 1 ||
+        kept_->index->staleEntries() + change->removed.size() > book->size() / 2 + kMendedEntriesFrom)
+        return false;
+    if (!kept_->index->update(*book, *change))
+        return false;
+    kept_->book = book;
+    kept_->byID = identifierOrder(book);
+    qCDebug(lcWorker) << "indexed" << change->added.size() << "changed contacts of" << book->size();
+    return true;
 }
 
 void ContactsWorker::runLoad(const SessionID& session, const CancellationToken& cancellation) {

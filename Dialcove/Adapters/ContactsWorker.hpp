@@ -21,7 +21,9 @@ namespace Dialcove {
 //
 // Each load is a session of its own, as designed. Beside the session it keeps the last book it
 // was handed and the index built from it: when the address book hands back the same book (nothing
-// changed in the folder), a load takes both as they are, so an opening of the panel costs little.
+// changed in the folder), a load takes both as they are, so an opening of the panel costs little;
+// when it hands back a book made from that one by a few changed cards, only their entries of the
+// index are built.
 class ContactsWorker final : public ContactSessionService {
 public:
     // Reads every contact, in the book's order; polls `isCancelled` once per contact and gives none
@@ -61,14 +63,20 @@ private:
     // A book and what is built from it, shared by the sessions that load it unchanged.
     struct Prepared {
         std::shared_ptr<const DialcoveCore::ContactBook> book;
-        std::shared_ptr<const DialcoveCore::SearchIndex> index;
+        // Mended in place when the next book says how it differs from this one and no session
+        // holds it; searched only.
+        std::shared_ptr<DialcoveCore::SearchIndex> index;
         // Positions in the book, ordered by identifier (ties in book order), so that a hit is
-        // found by a binary search rather than a scan of every contact.
+        // found by a binary search rather than a scan of every contact: the book's own when it
+        // keeps them.
         std::shared_ptr<const std::vector<std::uint32_t>> byID;
     };
 
-    // The book read now, with its index built or reused; none when cancelled.
+    // The book read now, with its index built, mended or reused; none when cancelled.
     std::optional<Prepared> prepare(const std::function<bool()>& isCancelled);
+    // kept_ made the index of `book` by mending it, when the book says how it differs from
+    // kept_'s and that is worth it; false, leaving kept_ as it was, when it must be built anew.
+    bool mendKept(const std::shared_ptr<const DialcoveCore::ContactBook>& book);
     void runLoad(const DialcoveCore::SessionID& session, const CancellationToken& cancellation);
     std::vector<DialcoveCore::Contact> runSearch(const DialcoveCore::SessionID& session, const QString& query,
                                                  const std::vector<DialcoveCore::ContactID>& recentIDs,

@@ -12,6 +12,7 @@
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Snapshot/MurvelSnapshot.hpp"
+#include "Platform/Installation/AppInstallation.hpp"
 #include "Platform/Instance/InstanceChannel.hpp"
 #include "Platform/Instance/SingleInstanceLock.hpp"
 #include "Platform/Instance/TerminationSignals.hpp"
@@ -110,6 +111,11 @@ int DialcoveApp::run() {
     case CommandLine::Action::start:
         break;
     }
+    // A launcher that became this program says where it is: that is the program the user starts,
+    // which the Open at Login entry names. No program started from here inherits it.
+    Platform::AppInstallation::setLauncher(qEnvironmentVariable(CommandLine::launcherVariable));
+    qunsetenv(CommandLine::launcherVariable);
+
     // The program's debug lines are for whoever asks (QT_LOGGING_RULES, which Qt applies after
     // these rules): a default start says nothing of a check that had nothing to find.
     QLoggingCategory::setFilterRules(QStringLiteral("works.murvel.dialcove.*.debug=false"));

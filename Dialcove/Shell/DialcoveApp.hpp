@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Launcher/SecondStartClient.hpp"
+
 #include <chrono>
 
 namespace Dialcove {
@@ -11,7 +13,7 @@ namespace Dialcove {
 class DialcoveApp {
 public:
     // How long a second start waits for the running copy to take its request.
-    static constexpr std::chrono::milliseconds secondStartBound{3000};
+    static constexpr std::chrono::milliseconds secondStartBound = Platform::SecondStartClient::defaultBound;
 
     DialcoveApp(int& argc, char** argv);
 

@@ -466,14 +466,17 @@ void LiveRuntime::updateStatusIcon() {
     if (!statusItem_ || !started_)
         return;
     const DialcoveCore::MenuStatus status = panel_->menuStatus();
-    const QIcon drawn =
-        statusIcon(status, StatusIconArt::colour(colorScheme_->scheme(), QApplication::palette()));
+    const QColor glyph = StatusIconArt::colour(colorScheme_->scheme(), QApplication::palette());
+    const std::optional<QColor> edge = StatusIconArt::edge(colorScheme_->scheme(), glyph);
+    const QIcon drawn = statusIcon(status, glyph, edge);
     // A tray host draws the installed symbolic icon itself, in its panel's colour. It finds it only
     // under a data folder the desktop searches (Qt sends no theme path of its own), so an install
-    // under any other prefix gives the drawn icon alone, as a build folder's copy does.
+    // under any other prefix gives the drawn icon alone, as a build folder's copy does. Where the
+    // desktop says nothing of its colours, neither may its tray recolour a symbolic icon (sway's
+    // bar draws it as it is, dark on black): the edged icon alone reads there.
     const QString themeName = StatusIconArt::themeName(status);
     const std::optional<Platform::AppInstallation>& installed = Platform::AppInstallation::ofRunningProgram();
-    const bool byName = installed && installed->isOnDataPath() &&
+    const bool byName = !edge && installed && installed->isOnDataPath() &&
                         installed->hasThemeIcon(QStringLiteral("status"), themeName);
     statusItem_->setIcon(drawn, byName ? themeName : QString());
     shownStatus_ = status;
@@ -553,13 +556,15 @@ QString LiveRuntime::statusSymbol(DialcoveCore::MenuStatus status) {
     return QString::fromStdString(DialcoveCore::symbolName(iconBaseName, status));
 }
 
-QIcon LiveRuntime::statusIcon(DialcoveCore::MenuStatus status, const QColor& color) {
+QIcon LiveRuntime::statusIcon(DialcoveCore::MenuStatus status, const QColor& color,
+                              const std::optional<QColor>& edge) {
     const QString name = statusSymbol(status);
     QIcon icon;
     for (const int size : iconSizes) {
         const QImage image = MurvelUI::MurvelSymbols::image(name, size, color);
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            icon.addPixmap(
+                QPixmap::fromImage(edge ? StatusIconArt::edged(image, *edge, std::max(1, size / 20)) : image));
     }
     return icon;
 }

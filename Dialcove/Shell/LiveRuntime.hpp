@@ -146,9 +146,11 @@ public:
     // only hide on a close, and Qt gives up a quit once one close is refused.
     static void quitApplication();
 
-    // The icon's symbol for a status, and the icon drawn in `color`.
+    // The icon's symbol for a status, and the icon drawn in `color`, with an `edge` around it when
+    // given.
     static QString statusSymbol(DialcoveCore::MenuStatus status);
-    static QIcon statusIcon(DialcoveCore::MenuStatus status, const QColor& color);
+    static QIcon statusIcon(DialcoveCore::MenuStatus status, const QColor& color,
+                            const std::optional<QColor>& edge = std::nullopt);
 
 protected:
     // A change of the desktop's palette redraws the icon in the new text colour.

@@ -4,8 +4,10 @@
 #include "Platform/Desktop/DesktopColorScheme.hpp"
 
 #include <QColor>
+#include <QImage>
 #include <QPalette>
 #include <QString>
+#include <optional>
 
 namespace Dialcove {
 
@@ -21,6 +23,14 @@ struct StatusIconArt {
     // Light on a desktop that prefers dark, dark on one that prefers light; where the desktop
     // says neither, the palette's text colour, as the app's own windows draw their text.
     static QColor colour(Platform::DesktopColorScheme::Scheme scheme, const QPalette& palette);
+
+    // Where the desktop says neither, the panel the icon sits on may be black or white (sway's bar
+    // is black and says nothing): the glyph gets an edge of the opposite lightness, so it reads on
+    // both. None where the desktop said which it prefers.
+    static std::optional<QColor> edge(Platform::DesktopColorScheme::Scheme scheme, const QColor& glyph);
+
+    // `glyph` (a symbol drawn on transparency) with an edge `width` pixels wide around its shape.
+    static QImage edged(const QImage& glyph, const QColor& edge, int width = 1);
 };
 
 } // namespace Dialcove

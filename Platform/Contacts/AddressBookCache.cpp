@@ -18,6 +18,7 @@
 #include <sys/statfs.h>
 #include <tuple>
 #include <unistd.h>
+#include <limits>
 #include <unordered_map>
 
 namespace Platform {
@@ -156,6 +157,26 @@ std::string escapedPath(const std::string& relative) {
     return out;
 }
 
+// The fixed order: folded family name (the display name standing in when there is none), folded
+// given name, folded formatted name, then identifier, bytewise. The four texts become one key that
+// compares as they do in that order, so a comparison is one memcmp: each text's NUL bytes written
+// as NUL 1, each text ended by NUL NUL.
+void appendOrderKey(const DialcoveCore::ContactView& contact, std::string& keys) {
+    const auto append = [&](std::string_view text) {
+        for (const char c : text) {
+            keys.push_back(c);
+            if (c == '\0')
+                keys.push_back('\1');
+        }
+        keys.append(2, '\0');
+    };
+    const std::string_view family = contact.familyName().empty() ? contact.displayName() : contact.familyName();
+    append(DialcoveCore::foldedForm(family));
+    append(DialcoveCore::foldedForm(contact.givenName()));
+    append(DialcoveCore::foldedForm(contact.formattedName()));
+    append(contact.id());
+}
+
 } // namespace
 
 // One reading: the open folder, the poll, the clock and what it has read.
@@ -275,7 +296,7 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
     std::vector<std::string> names;
     names.reserve(toRead.size());
     for (const std::size_t i : toRead)
-        names.push_back(files[i]);
+        names.push_back(std::move(files[i])); // not looked at again
     std::optional<FilePrefetcher> prefetcher;
     if (names.size() >= kPrefetchFrom)
         prefetcher.emplace(names, pass.folder);
@@ -464,64 +485,68 @@ bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& 
     return true;
 }
 
-std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assemble(const std::vector<bool>& fresh) const {
-    std::vector<std::shared_ptr<const ParsedCardFile>> files;
+std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assemble(const std::vector<bool>& fresh) {
+    if (const std::shared_ptr<const AddressBookSnapshot> last = latest())
+        if (auto changed = assembleChanged(*last))
+            return changed;
+    return assembleWhole(fresh);
+}
+
+std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const std::vector<bool>& fresh) {
+    auto keep = std::make_shared<AddressBookSnapshot::Keep>();
+    std::vector<const ParsedCardFile*> files;
     std::vector<bool> freshFile;
     std::size_t cards = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].file->contacts.size() > 0) {
-            files.push_back(entries_[i].file);
+            keep->files.push_back(entries_[i].file);
+            files.push_back(entries_[i].file.get());
             freshFile.push_back(i < fresh.size() && fresh[i]);
             cards += entries_[i].file->contacts.size();
         }
 
     // Of several cards with one identifier the first read wins: files by path, cards in file order.
-    std::vector<AddressBookSnapshot::Position> kept;
-    kept.reserve(cards);
-    std::unordered_map<std::string_view, std::uint32_t> winners; // identifier: its file
-    winners.reserve(cards);
+    // Every card by identifier, then by where it was read: the first of each run wins, and the
+    // winners come out in identifier order, which the lookup by identifier wants anyway.
+    struct Card {
+        std::string_view id;
+        std::uint32_t file;
+        std::uint32_t card;
+    };
+    std::vector<Card> byIdentifier;
+    byIdentifier.reserve(cards);
     for (std::uint32_t f = 0; f < files.size(); ++f) {
         const DialcoveCore::PackedContacts& contacts = files[f]->contacts;
-        for (std::uint32_t c = 0; c < contacts.size(); ++c) {
-            const auto [at, added] = winners.emplace(contacts.view(c).id(), f);
-            if (added) {
-                kept.push_back({f, c});
-                continue;
-            }
-            // Said when either file was read anew: once per change of them.
-            if (freshFile[f] || freshFile[at->second])
-                qCDebug(lcAddressBook)
-                    << "skipped a second card with one uid in" << displayPath(files[f]->relative)
-                    << "after the one in" << displayPath(files[at->second]->relative);
-        }
+        for (std::uint32_t c = 0; c < contacts.size(); ++c)
+            byIdentifier.push_back({contacts.view(c).id(), f, c});
     }
+    std::sort(byIdentifier.begin(), byIdentifier.end(), [](const Card& a, const Card& b) {
+        return std::tie(a.id, a.file, a.card) < std::tie(b.id, b.file, b.card);
+    });
+    contested_.clear();
+    std::vector<AddressBookSnapshot::Position> kept; // by identifier
+    kept.reserve(cards);
+    for (std::size_t i = 0; i < byIdentifier.size(); ++i) {
+        const Card& card = byIdentifier[i];
+        if (i == 0 || byIdentifier[i - 1].id != card.id) {
+            kept.push_back({card.file, card.card});
+            continue;
+        }
+        const std::uint32_t winner = kept.back().file;
+        contested_.insert(files[card.file]->serial);
+        contested_.insert(files[winner]->serial);
+        // Said when either file was read anew: once per change of them.
+        if (freshFile[card.file] || freshFile[winner])
+            qCDebug(lcAddressBook) << "skipped a second card with one uid in" << displayPath(files[card.file]->relative)
+                                   << "after the one in" << displayPath(files[winner]->relative);
+    }
+    byIdentifier = {};
 
-    // The fixed order: folded family name (the display name standing in when there is none),
-    // folded given name, folded formatted name, then identifier, bytewise. Each contact's four
-    // texts become one key that compares as they do in that order, so a comparison is one memcmp:
-    // each text's NUL bytes written as NUL 1, each text ended by NUL NUL.
     std::string keys;
     std::vector<std::uint32_t> ends; // of each contact's key in keys
     ends.reserve(kept.size());
-    const auto viewOf = [&](const AddressBookSnapshot::Position& at) {
-        return files[at.file]->contacts.view(at.card);
-    };
-    const auto append = [&](std::string_view text) {
-        for (const char c : text) {
-            keys.push_back(c);
-            if (c == '\0')
-                keys.push_back('\1');
-        }
-        keys.append(2, '\0');
-    };
     for (const auto& at : kept) {
-        const DialcoveCore::ContactView contact = viewOf(at);
-        const std::string_view family =
-            contact.familyName().empty() ? contact.displayName() : contact.familyName();
-        append(DialcoveCore::foldedForm(family));
-        append(DialcoveCore::foldedForm(contact.givenName()));
-        append(DialcoveCore::foldedForm(contact.formattedName()));
-        append(contact.id());
+        appendOrderKey(files[at.file]->contacts.view(at.card), keys);
         ends.push_back(static_cast<std::uint32_t>(keys.size()));
     }
     const auto keyOf = [&](std::uint32_t i) {
@@ -533,11 +558,182 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assemble(const std:
         order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    keys = {};
+    ends = {};
     std::vector<AddressBookSnapshot::Position> sorted;
     sorted.reserve(order.size());
-    for (const std::uint32_t i : order)
-        sorted.push_back(kept[i]);
-    return std::make_shared<AddressBookSnapshot>(std::move(files), std::move(sorted));
+    // kept is in identifier order: its place in the book, in that order, is the lookup.
+    std::vector<std::uint32_t> byID(order.size());
+    for (std::uint32_t position = 0; position < order.size(); ++position) {
+        sorted.push_back(kept[order[position]]);
+        byID[order[position]] = position;
+    }
+    return std::make_shared<AddressBookSnapshot>(std::move(files), std::move(keep), std::move(sorted),
+                                                 std::move(byID));
+}
+
+std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleChanged(const AddressBookSnapshot& last) const {
+    using Position = AddressBookSnapshot::Position;
+    constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
+    const auto& lastFiles = last.files();
+    const auto& lastOrder = last.order();
+
+    // The files of the new book, and which of the last one's are still there (where), by
+    // walking both in path order: a file read again is another file of the same path.
+    std::vector<const ParsedCardFile*> files;
+    files.reserve(entries_.size());
+    std::vector<std::shared_ptr<const ParsedCardFile>> cameFiles;
+    std::vector<std::uint32_t> fileNow(lastFiles.size(), kGone);
+    std::vector<std::uint32_t> addedFiles; // in files
+    std::size_t removedCards = 0;
+    std::size_t addedCards = 0;
+    std::size_t l = 0;
+    const auto gone = [&](std::size_t lastFile) {
+        removedCards += lastFiles[lastFile]->contacts.size();
+        return contested_.count(lastFiles[lastFile]->serial) == 0;
+    };
+    for (const Entry& entry : entries_) {
+        // Most files are the very ones of the last book: told by their pointer alone, without
+        // touching what they hold.
+        if (l < lastFiles.size() && lastFiles[l] == entry.file.get()) {
+            fileNow[l++] = static_cast<std::uint32_t>(files.size());
+            files.push_back(entry.file.get());
+            continue;
+        }
+        if (entry.file->contacts.size() == 0)
+            continue;
+        while (l < lastFiles.size() && lastFiles[l]->relative < entry.file->relative)
+            if (!gone(l++))
+                return nullptr;
+        if (l < lastFiles.size() && lastFiles[l] == entry.file.get()) {
+            fileNow[l++] = static_cast<std::uint32_t>(files.size());
+        } else {
+            if (l < lastFiles.size() && lastFiles[l]->relative == entry.file->relative && !gone(l++))
+                return nullptr;
+            addedFiles.push_back(static_cast<std::uint32_t>(files.size()));
+            addedCards += entry.file->contacts.size();
+            cameFiles.push_back(entry.file);
+        }
+        files.push_back(entry.file.get());
+    }
+    while (l < lastFiles.size())
+        if (!gone(l++))
+            return nullptr;
+    // Past this, sorting the whole book costs less than placing each card.
+    const std::size_t limit = std::max<std::size_t>(kChangedCardsFrom, lastOrder.size() / 8);
+    if (removedCards + addedCards > limit)
+        return nullptr;
+
+    // The cards that came, each with an identifier no card of the book keeps has.
+    struct Came {
+        Position at;
+        std::string_view id;
+        std::string key;
+        std::uint32_t position = 0; // in the new order
+    };
+    std::vector<Came> came;
+    came.reserve(addedCards);
+    for (const std::uint32_t f : addedFiles)
+        for (std::uint32_t c = 0; c < files[f]->contacts.size(); ++c)
+            came.push_back({{f, c}, files[f]->contacts.view(c).id(), {}, 0});
+    std::sort(came.begin(), came.end(), [](const Came& a, const Came& b) { return a.id < b.id; });
+    for (std::size_t i = 1; i < came.size(); ++i)
+        if (came[i - 1].id == came[i].id)
+            return nullptr;
+    for (const Came& card : came)
+        if (const std::optional<std::size_t> held = last.find(card.id))
+            if (fileNow[lastOrder[*held].file] != kGone)
+                return nullptr;
+
+    // The cards that stay, in their order, and those that left.
+    DialcoveCore::BookChange change;
+    std::vector<Position> stay;
+    stay.reserve(lastOrder.size());
+    std::vector<std::uint32_t> stayedAt(lastOrder.size(), kGone); // last position: place in stay
+    for (std::uint32_t p = 0; p < lastOrder.size(); ++p) {
+        const std::uint32_t file = fileNow[lastOrder[p].file];
+        if (file == kGone) {
+            change.removed.push_back(p);
+            continue;
+        }
+        stayedAt[p] = static_cast<std::uint32_t>(stay.size());
+        stay.push_back({file, lastOrder[p].card});
+    }
+
+    // Each card that came goes where the fixed order puts it among those that stay.
+    for (Came& card : came)
+        appendOrderKey(files[card.at.file]->contacts.view(card.at.card), card.key);
+    std::vector<std::uint32_t> byKey(came.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i)
+        byKey[i] = i;
+    std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return came[a].key < came[b].key; });
+    std::string probe;
+    const auto stayKey = [&](const Position& at) -> const std::string& {
+        probe.clear();
+        appendOrderKey(files[at.file]->contacts.view(at.card), probe);
+        return probe;
+    };
+    std::vector<Position> order;
+    order.reserve(stay.size() + came.size());
+    std::vector<std::uint32_t> stayNow(stay.size()); // place in stay: new position
+    std::size_t next = 0;
+    for (const std::uint32_t i : byKey) {
+        const auto place = std::lower_bound(stay.begin() + static_cast<std::ptrdiff_t>(next), stay.end(),
+                                            came[i].key,
+                                            [&](const Position& at, const std::string& key) { return stayKey(at) < key; });
+        for (const std::size_t end = static_cast<std::size_t>(place - stay.begin()); next < end; ++next) {
+            stayNow[next] = static_cast<std::uint32_t>(order.size());
+            order.push_back(stay[next]);
+        }
+        came[i].position = static_cast<std::uint32_t>(order.size());
+        change.added.push_back(came[i].position);
+        order.push_back(came[i].at);
+    }
+    for (; next < stay.size(); ++next) {
+        stayNow[next] = static_cast<std::uint32_t>(order.size());
+        order.push_back(stay[next]);
+    }
+
+    // The identifier order: the last one's without the cards that left, with those that came
+    // (already by identifier) each put where a binary search over the last order finds its place.
+    const std::vector<std::uint32_t>& lastByID = *last.byIdentifier();
+    std::vector<std::uint32_t> byID;
+    byID.reserve(order.size());
+    const auto lastID = [&](std::uint32_t position) {
+        const Position& at = lastOrder[position];
+        return lastFiles[at.file]->contacts.view(at.card).id();
+    };
+    std::size_t from = 0;
+    for (const Came& card : came) {
+        const auto place = std::lower_bound(lastByID.begin() + static_cast<std::ptrdiff_t>(from), lastByID.end(),
+                                            card.id, [&](std::uint32_t position, std::string_view id) {
+                                                return lastID(position) < id;
+                                            });
+        for (const std::size_t end = static_cast<std::size_t>(place - lastByID.begin()); from < end; ++from)
+            if (stayedAt[lastByID[from]] != kGone)
+                byID.push_back(stayNow[stayedAt[lastByID[from]]]);
+        byID.push_back(card.position);
+    }
+    for (; from < lastByID.size(); ++from)
+        if (stayedAt[lastByID[from]] != kGone)
+            byID.push_back(stayNow[stayedAt[lastByID[from]]]);
+    // The files that came are kept by a link of their own onto the last book's; past a few links,
+    // or when the files that left and are still held grow many, one link holds them all again.
+    auto keep = std::make_shared<AddressBookSnapshot::Keep>();
+    const AddressBookSnapshot::Keep& lastKeep = *last.keep();
+    if (lastKeep.depth < kKeepLinks && lastKeep.held + cameFiles.size() <= limit) {
+        keep->files = std::move(cameFiles);
+        keep->earlier = last.keep();
+        keep->depth = lastKeep.depth + 1;
+        keep->held = lastKeep.held + keep->files.size();
+    } else {
+        for (const Entry& entry : entries_)
+            if (entry.file->contacts.size() > 0)
+                keep->files.push_back(entry.file);
+    }
+    return std::make_shared<AddressBookSnapshot>(
+        std::move(files), std::move(keep), std::move(order), std::move(byID),
+        AddressBookSnapshot::Origin{last.generation(), std::move(change)});
 }
 
 } // namespace Platform

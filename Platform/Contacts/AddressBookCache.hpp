@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace Platform {
@@ -19,7 +20,9 @@ namespace Platform {
 // identity (CardFileIdentity), and the book last assembled from them. A reading reads only the
 // files that are new or changed and hands back the same book when none is. With a complete
 // journal from the watcher it looks only at the files the journal names; otherwise it lists the
-// folder and stats each file.
+// folder and stats each file. A book where few files changed is made from the last one: the cards of
+// those files are taken out of its order and its lookup by identifier and put in, and the book
+// says so (AddressBookSnapshot::changeSince), so that the index built for the last one is mended.
 //
 // A file whose identity cannot be trusted is read again at the next reading: one whose inode
 // changed within two seconds of the reading, since a file system with a coarse clock (ext2 and
@@ -45,6 +48,11 @@ public:
     const std::shared_ptr<AddressBookJournal>& journal() const { return journal_; }
 
 private:
+    // Up to this many cards changed, a book is made from the last one whatever its size.
+    static constexpr std::size_t kChangedCardsFrom = 1024;
+    // Books made one from another before one holds its files whole again.
+    static constexpr std::size_t kKeepLinks = 16;
+
     struct Entry {
         std::shared_ptr<const ParsedCardFile> file; // never null; holds the path
         CardFileIdentity identity;                  // inode 0 when it could not be learnt
@@ -67,7 +75,12 @@ private:
     // stopped part way.
     bool readFile(Pass& pass, const std::string& relative, Entry& entry,
                   std::optional<std::string_view> bytes, CardFileIdentity identity, bool readHere);
-    std::shared_ptr<const AddressBookSnapshot> assemble(const std::vector<bool>& fresh) const;
+    // The book of the entries: made from the last one when few files changed, else whole.
+    std::shared_ptr<const AddressBookSnapshot> assemble(const std::vector<bool>& fresh);
+    std::shared_ptr<const AddressBookSnapshot> assembleWhole(const std::vector<bool>& fresh);
+    // The last book with the contacts of the files that changed taken out and put in; none when
+    // that cannot be done alone (a card sharing its identifier with another, too many changes).
+    std::shared_ptr<const AddressBookSnapshot> assembleChanged(const AddressBookSnapshot& last) const;
     void setLatest(std::shared_ptr<const AddressBookSnapshot> book);
 
     std::mutex reading_;
@@ -76,6 +89,9 @@ private:
     AddressBookJournal::FolderIdentity identity_{};
     std::vector<Entry> entries_; // by path, bytewise
     bool scanned_ = false;       // entries_ hold every file of the folder as the last reading found it
+    // The files (by serial) holding a card whose identifier another card of the book has too, as
+    // the last whole assembly found them: a change of one of them needs another.
+    std::unordered_set<std::uint64_t> contested_;
 
     mutable std::mutex latestMutex_;
     std::shared_ptr<const AddressBookSnapshot> latest_;

@@ -1,10 +1,19 @@
 #include "Platform/Contacts/AddressBookSnapshot.hpp"
 
+#include <algorithm>
+#include <atomic>
+
 namespace Platform {
 
-AddressBookSnapshot::AddressBookSnapshot(std::vector<std::shared_ptr<const ParsedCardFile>> files,
-                                         std::vector<Position> order)
-    : files_(std::move(files)), order_(std::move(order)) {}
+namespace {
+std::atomic<std::uint64_t> nextGeneration{1};
+} // namespace
+
+AddressBookSnapshot::AddressBookSnapshot(std::vector<const ParsedCardFile*> files, std::shared_ptr<const Keep> keep,
+                                         std::vector<Position> order, std::vector<std::uint32_t> byID,
+                                         std::optional<Origin> origin)
+    : files_(std::move(files)), keep_(std::move(keep)), order_(std::move(order)), byID_(std::move(byID)), generation_(nextGeneration++),
+      origin_(std::move(origin)) {}
 
 DialcoveCore::ContactView AddressBookSnapshot::view(std::size_t position) const {
     const Position& at = order_[position];
@@ -19,15 +28,24 @@ std::uint64_t AddressBookSnapshot::contentKey(std::size_t position) const {
     return (files_[at.file]->serial << kCardBits) | at.card;
 }
 
+const DialcoveCore::BookChange* AddressBookSnapshot::changeSince(const DialcoveCore::ContactBook& earlier) const {
+    const auto* snapshot = dynamic_cast<const AddressBookSnapshot*>(&earlier);
+    if (!origin_ || !snapshot || snapshot->generation_ != origin_->generation)
+        return nullptr;
+    return &origin_->change;
+}
+
 const std::string& AddressBookSnapshot::fileOf(std::size_t position) const {
     return files_[order_[position].file]->relative;
 }
 
 std::optional<std::size_t> AddressBookSnapshot::find(std::string_view id) const {
-    for (std::size_t position = 0; position < order_.size(); ++position)
-        if (view(position).id() == id)
-            return position;
-    return std::nullopt;
+    const auto found = std::lower_bound(byID_.begin(), byID_.end(), id, [this](std::uint32_t position, std::string_view wanted) {
+        return view(position).id() < wanted;
+    });
+    if (found == byID_.end() || view(*found).id() != id)
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace Platform

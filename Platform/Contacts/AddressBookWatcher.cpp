@@ -34,6 +34,11 @@ constexpr std::chrono::seconds kCatchUpLimit{2};
 
 // In the parent, only the folder itself coming and going matters.
 constexpr std::uint32_t kParentEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+// Above a missing parent, only the next folder of the path being made, or the watched folder going.
+constexpr std::uint32_t kAncestorEvents =
+    IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// How often watching starts again when the path's folders are made while it is set up.
+constexpr int kWatchAttempts = 16;
 
 // The folder the path names now, if any: a folder moved away keeps its watches, and another may
 // take its path.
@@ -194,17 +199,25 @@ void AddressBookWatcher::watchFolder(bool force) {
     root_ = QFile::encodeName(folder_).toStdString();
     while (root_.size() > 1 && root_.back() == '/')
         root_.pop_back();
-    const std::optional<AddressBookJournal::FolderIdentity> identity = folderIdentity(root_);
-    if (!force && identity == watchedIdentity_ && complete_)
+    if (!force && folderIdentity(root_) == watchedIdentity_ && complete_)
         return;
-    // The watches of a folder follow it when it moves: start again from the one there now.
-    unwatchAll();
-    watchedIdentity_ = identity;
     const std::size_t slash = root_.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : root_.substr(0, slash);
     folderName_ = slash == std::string::npos ? root_ : root_.substr(slash + 1);
-    // Its parent sees the folder itself moved away or replaced, or created while it is missing.
-    bool complete = addWatch(parent, kParentEvents, {Watched::Kind::parent, {}});
+    std::optional<AddressBookJournal::FolderIdentity> identity;
+    bool complete = false;
+    for (int attempt = 0; attempt < kWatchAttempts; ++attempt) {
+        // The watches of a folder follow it when it moves: start again from the one there now.
+        unwatchAll();
+        // Its parent sees the folder itself moved away or replaced, or created while it is missing;
+        // while the parent is missing, the nearest folder above it sees the path made. Looked at
+        // once watched, so that a folder made in between is seen one way or the other.
+        complete = addWatch(parent, kParentEvents, {Watched::Kind::parent, {}});
+        identity = folderIdentity(root_);
+        if (complete || folderIdentity(parent) || !watchAncestorOf(parent))
+            break;
+    }
+    watchedIdentity_ = identity;
     if (identity) {
         // The folder before its sub-folders are listed: one made meanwhile is still reported.
         complete = addWatch(root_, kFolderEvents, {Watched::Kind::folder, {}}) && complete;
@@ -218,6 +231,23 @@ void AddressBookWatcher::watchFolder(bool force) {
             journal_->watching(root_, *identity);
         else
             journal_->stopped();
+    }
+}
+
+bool AddressBookWatcher::watchAncestorOf(const std::string& missing) {
+    std::string child = missing;
+    for (;;) {
+        const std::size_t slash = child.rfind('/');
+        if (slash == std::string::npos)
+            return false;
+        const std::string ancestor = slash == 0 ? "/" : child.substr(0, slash);
+        if (folderIdentity(ancestor)) {
+            if (!addWatch(ancestor, kAncestorEvents, {Watched::Kind::ancestor, child.substr(slash + 1)}))
+                return false;
+            // Made between the look and the watch: its own making was not seen.
+            return folderIdentity(child).has_value();
+        }
+        child = ancestor;
     }
 }
 
@@ -283,6 +313,15 @@ void AddressBookWatcher::readEvents() {
             }
             const Watched watched = found->second;
             switch (watched.kind) {
+            case Watched::Kind::ancestor:
+                // The next folder of the path was made, or the one watched went: watch what is
+                // there now, and the folder itself once it is.
+                if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) || name == watched.name) {
+                    watchFolder(true);
+                    if (watchedIdentity_)
+                        lose();
+                }
+                break;
             case Watched::Kind::parent:
                 // The folder came, went or was replaced; its neighbours do not matter.
                 if (name == folderName_ && folderIdentity(root_) != watchedIdentity_) {

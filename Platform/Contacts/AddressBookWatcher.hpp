@@ -19,10 +19,11 @@ namespace Platform {
 
 // The address book's store-changed notification. Watches folders, not files: one inotify watch
 // on the folder, one on each of its sub-folders, and one on its parent, so that the folder's
-// creation, removal or replacement is seen. A card file written, made, removed, moved in or out
-// or changed in its attributes is a change; a burst of them (a sync tool writing hundreds of
-// files) gives one `changed`, after `debounce` without further change, on the thread the watcher
-// lives on. Which files changed goes at once to the book's journal, for its next reading; a
+// creation, removal or replacement is seen. While the parent is missing too, it watches the
+// nearest folder above that exists, following the path down as each folder of it is made. A card file
+// written, made, removed, moved in or out or changed in its attributes is a change; a burst of them (a sync
+// tool writing hundreds of files) gives one `changed`, after `debounce` without further change, on the thread
+// the watcher lives on. Which files changed goes at once to the book's journal, for its next reading; a
 // reading on another thread first waits until the watcher has read the events already queued, so
 // a change made just before it is never missed.
 class AddressBookWatcher : public QObject {
@@ -51,10 +52,12 @@ signals:
 private:
     struct Queue;
 
-    // What a watch is on: the folder's parent, the folder, or one of its sub-folders.
+    // What a watch is on: the folder's parent, the folder, one of its sub-folders, or the nearest
+    // folder above a missing parent.
     struct Watched {
-        enum class Kind { parent, folder, collection } kind;
-        std::string name; // the sub-folder's name, for a collection
+        enum class Kind { parent, folder, collection, ancestor } kind;
+        // The sub-folder's name, for a collection; the next folder of the path, for an ancestor.
+        std::string name;
     };
 
     void readEvents();
@@ -63,6 +66,9 @@ private:
     // Watches the folder there now (and its parent and sub-folders) when it is not the one watched.
     void watchFolder(bool force);
     void unwatchAll();
+    // Watches the nearest existing folder above `missing` for the next folder of its path; true
+    // when that one was made meanwhile, so that watching starts again.
+    bool watchAncestorOf(const std::string& missing);
     bool addWatch(const std::string& path, std::uint32_t mask, Watched watched);
     void forgetWatch(int descriptor);
     void collectionGone(const std::string& name);

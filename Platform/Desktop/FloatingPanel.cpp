@@ -1,5 +1,6 @@
 #include "Platform/Desktop/FloatingPanel.hpp"
 
+#include "Platform/Desktop/ClipboardHandover.hpp"
 #include "Platform/Desktop/FocusHandoff.hpp"
 #include "Platform/Desktop/SwayCommands.hpp"
 
@@ -73,12 +74,31 @@ FloatingPanel::FloatingPanel(WindowSystem& windows)
     placeCheck_.setSingleShot(true);
     placeCheck_.setInterval(250);
     connect(&placeCheck_, &QTimer::timeout, this, &FloatingPanel::checkPlace);
+    if (managed_)
+        clipboard_ = windows_.makeClipboardHandover();
+    handoverWait_.setSingleShot(true);
+    handoverWait_.setInterval(handoverBound);
+    connect(&handoverWait_, &QTimer::timeout, this, &FloatingPanel::finishDismissal);
+    if (clipboard_)
+        connect(clipboard_.get(), &ClipboardHandover::taken, this, [this] {
+            // Once Qt answered the request, which the desktop reads while the panel has the focus;
+            // unless the panel was shown again meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (handoverWait_.isActive())
+                        finishDismissal();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 FloatingPanel::~FloatingPanel() = default;
 
 void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
                             const WindowSystem::Activation& activation) {
+    // Shown again while a dismissal waited: it stays.
+    handoverWait_.stop();
     const bool wasVisible = isVisible();
     const auto own = static_cast<quint32>(winId());
     if (windowHandle() != filteredWindow_) {
@@ -169,12 +189,25 @@ void FloatingPanel::checkPlace() {
 }
 
 void FloatingPanel::dismiss() {
+    // The panel keeps the focus until the desktop took the copy; the key handler's owner has closed
+    // it by now, so what is typed meanwhile changes nothing.
+    if (clipboard_ && clipboard_->isOwed() && isVisible()) {
+        if (!handoverWait_.isActive())
+            handoverWait_.start();
+        return;
+    }
+    finishDismissal();
+}
+
+void FloatingPanel::finishDismissal() {
+    handoverWait_.stop();
     // Give the focus back while the panel still has it, so it never drops to the root in between.
     releaseInputs();
     hide();
 }
 
 void FloatingPanel::hideEvent(QHideEvent* event) {
+    handoverWait_.stop();
     releaseInputs();
     QWidget::hideEvent(event);
 }

@@ -13,6 +13,7 @@ class QKeyEvent;
 
 namespace Platform {
 
+class ClipboardHandover;
 class FocusHandoff;
 class SwayCommands;
 
@@ -28,7 +29,8 @@ class SwayCommands;
 // gives the focus back from; there the desktop's other windows' clicks are not seen, so losing the
 // focus counts as a click outside. Under sway, which centres such a window on showing it and again
 // at each new size, the panel asks sway for the place it was given, so it hangs from its top edge
-// as it does on X11.
+// as it does on X11. There too a copy reaches Wayland programs only while an X window has the focus:
+// dismissing the panel just after one waits, a short while at most, until the desktop took it.
 //
 // The panel closes itself on nothing: the owner decides what an outside click or a key means, and
 // calls dismiss().
@@ -50,8 +52,13 @@ public:
                  const WindowSystem::Activation& activation = {});
     // Moves and resizes the panel, shown or not.
     void place(const QRect& frame);
-    // Hides the panel and gives the focus back. Hiding it any other way does the same.
+    // Hides the panel and gives the focus back. Hiding it any other way does the same. Where the
+    // desktop has yet to take a copy just made, that happens once it did (within `handoverBound`).
     void dismiss();
+    // A dismissal waits for the desktop to take the clipboard.
+    bool isDismissing() const { return handoverWait_.isActive(); }
+
+    static constexpr int handoverBound = 500; // ms
     // Takes the keyboard focus again while shown, as after a window of ours that took it closed:
     // no window manager hands it back to a window it does not manage. A press in the panel does
     // the same.
@@ -96,6 +103,7 @@ private:
     void releaseInputs();
     void takeFocus();
     void keepPlace();
+    void finishDismissal();
     void checkPlace();
 
     WindowSystem& windows_;
@@ -111,6 +119,9 @@ private:
     QPoint placed_;
     int placeRequests_ = 0;
     QTimer placeCheck_;
+    // The desktop's taking of a copy, which a dismissal waits for while it runs.
+    std::unique_ptr<ClipboardHandover> clipboard_;
+    QTimer handoverWait_;
     bool translucent_ = false;
     bool masked_ = false;
     bool composing_ = false;

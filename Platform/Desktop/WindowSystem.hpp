@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Desktop/ClipboardHandover.hpp"
+
 #include <QByteArray>
+#include <QtGlobal>
 #include <QObject>
 #include <QRect>
 #include <memory>
@@ -61,6 +64,11 @@ public:
     virtual std::unique_ptr<FocusHandoff> makeFocusHandoff() = 0;
     virtual std::unique_ptr<OutsideClickMonitor> makeOutsideClickMonitor(QObject* parent = nullptr) = 0;
     virtual std::unique_ptr<HotKeyRegistrar> makeHotKeyRegistrar(QObject* parent = nullptr) = 0;
+    // Tells when the desktop took over this program's clipboard; none where it needs not.
+    virtual std::unique_ptr<ClipboardHandover> makeClipboardHandover(QObject* parent = nullptr) {
+        Q_UNUSED(parent)
+        return nullptr;
+    }
 
     // Where `window` is on the screen now, as the display server says; empty when it cannot say.
     // Qt's own record goes stale for a window another program holds and moves (a tray icon inside

@@ -24,9 +24,27 @@ std::optional<AppInstallation> AppInstallation::of(const QString& program, const
     return installation;
 }
 
+namespace {
+
+QString& launcherPath() {
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void AppInstallation::setLauncher(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isAbsolute() && file.isFile() && file.isExecutable())
+        launcherPath() = file.absoluteFilePath();
+}
+
+QString AppInstallation::startedProgram() {
+    return launcherPath().isEmpty() ? QCoreApplication::applicationFilePath() : launcherPath();
+}
+
 const std::optional<AppInstallation>& AppInstallation::ofRunningProgram() {
-    static const std::optional<AppInstallation> running =
-        of(QCoreApplication::applicationFilePath(), DesktopIdentity::appId());
+    static const std::optional<AppInstallation> running = of(startedProgram(), DesktopIdentity::appId());
     return running;
 }
 

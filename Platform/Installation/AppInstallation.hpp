@@ -15,6 +15,12 @@ public:
     static std::optional<AppInstallation> of(const QString& program, const QString& appId);
     // The running program's, under the desktop identity's app id; looked up once.
     static const std::optional<AppInstallation>& ofRunningProgram();
+    // The program the user starts for this copy: the launcher that became this program, where
+    // one did (setLauncher), else this program itself.
+    static QString startedProgram();
+    // Told once at start, before anything asks: the launcher's full path, when it is an
+    // executable file; anything else is ignored.
+    static void setLauncher(const QString& path);
 
     // <prefix>/share, say.
     const QString& dataFolder() const { return dataFolder_; }

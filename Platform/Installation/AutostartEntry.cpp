@@ -36,7 +36,7 @@ AutostartEntry::AutostartEntry(QString appId, QString name, QString executable, 
       looks_(std::move(looks)), byName_(byName) {}
 
 AutostartEntry AutostartEntry::forRunningApplication() {
-    return forProgram(QCoreApplication::applicationFilePath());
+    return forProgram(AppInstallation::startedProgram());
 }
 
 AutostartEntry AutostartEntry::forProgram(const QString& program) {

@@ -23,7 +23,8 @@ public:
     // such an entry brings older ones up to date (renew).
     AutostartEntry(QString appId, QString name, QString executable, Looks looks = {}, bool byName = false);
 
-    // The entry of the running binary, under the desktop identity's app id: an installed copy's
+    // The entry of the program the user starts for this copy (its launcher where one started
+    // it), under the desktop identity's app id: an installed copy's
     // names it as its menu entry does, with that entry's name, comment and icon; a copy run from
     // anywhere else (a build folder) is named by its path.
     static AutostartEntry forRunningApplication();

@@ -1,6 +1,8 @@
 #include "Platform/Instance/InstanceChannel.hpp"
 
-#include <QDeadlineTimer>
+#include "Platform/Launcher/SecondStartClient.hpp"
+#include "Platform/Launcher/SecondStartRequest.hpp"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,13 +11,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
 #include <optional>
-#include <poll.h>
-#include <ctime>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -24,43 +21,30 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcChannel, "works.murvel.dialcove.instance")
 
-constexpr char toggleRequest[] = "toggle";
-constexpr char answer[] = "ok\n";
+// The request and the answer as the launcher's side of the channel speaks them.
+constexpr const char* answer = SecondStartRequest::answer.data();
 
-// Milliseconds on the machine's monotonic clock, the same in every process.
-qint64 monotonicNow() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-QByteArray encode(const InstanceChannel::Request& request, qint64 until) {
-    // `until`: the sender has given up by then, and said so; a request read later is dropped.
-    QJsonObject object{{QStringLiteral("request"), QLatin1String(toggleRequest)},
-                       {QStringLiteral("until"), until}};
-    if (!request.activationToken.isEmpty())
-        object.insert(QStringLiteral("activationToken"), QString::fromLatin1(request.activationToken));
-    if (!request.startupId.isEmpty())
-        object.insert(QStringLiteral("startupId"), QString::fromLatin1(request.startupId));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+QLatin1String keyOf(std::string_view key) {
+    return QLatin1String(key.data(), qsizetype(key.size()));
 }
 
 std::optional<InstanceChannel::Request> decode(const QByteArray& line) {
+    using Wire = SecondStartRequest;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
-    if (object.value(QStringLiteral("request")).toString() != QLatin1String(toggleRequest))
+    if (object.value(keyOf(Wire::requestKey)).toString() != keyOf(Wire::toggle))
         return std::nullopt;
-    if (object.value(QStringLiteral("until")).toDouble() < double(monotonicNow())) {
+    if (object.value(keyOf(Wire::untilKey)).toDouble() < double(Wire::monotonicNow())) {
         qCInfo(lcChannel) << "a second start's request came after it gave up";
         return std::nullopt;
     }
-    const auto token = [&object](const char* key) {
-        return InstanceChannel::acceptedToken(object.value(QLatin1String(key)).toString().toUtf8());
+    const auto token = [&object](std::string_view key) {
+        return InstanceChannel::acceptedToken(object.value(keyOf(key)).toString().toUtf8());
     };
-    return InstanceChannel::Request{token("activationToken"), token("startupId")};
+    return InstanceChannel::Request{token(Wire::activationTokenKey), token(Wire::startupIdKey)};
 }
 
 // The peer runs as this user: the folder is private already, this holds if it ever is not.
@@ -69,51 +53,6 @@ bool sameUser(const QLocalSocket& socket) {
     socklen_t length = sizeof credentials;
     return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
            credentials.uid == ::getuid();
-}
-
-int remainingMs(const QDeadlineTimer& deadline) {
-    return int(std::max<qint64>(deadline.remainingTime(), 0));
-}
-
-QString errorText(const char* what, int error) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// One blocking connection attempt within `deadline`; -1 with `problem` set when it failed.
-int connectWithin(const QByteArray& path, const QDeadlineTimer& deadline, QString& problem, bool& again) {
-    again = false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof address.sun_path)) {
-        problem = QStringLiteral("the socket's path is too long");
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        problem = errorText("no socket", errno);
-        return -1;
-    }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    const int error = errno;
-    if (error == EINPROGRESS) {
-        pollfd entry{fd, POLLOUT, 0};
-        int soError = 0;
-        socklen_t length = sizeof soError;
-        if (::poll(&entry, 1, remainingMs(deadline)) == 1 &&
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0)
-            return fd;
-        problem = soError != 0 ? errorText("cannot connect", soError) : QStringLiteral("no answer");
-        ::close(fd);
-        return -1;
-    }
-    ::close(fd);
-    // Not made yet, or left by a copy that ended: a copy that is starting makes it soon. EAGAIN:
-    // the listener's queue is full (no connection was made), and it takes more as it accepts.
-    again = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
-    problem = errorText("cannot connect", error);
-    return -1;
 }
 
 } // namespace
@@ -217,67 +156,14 @@ void InstanceChannel::deliver() {
 
 InstanceChannel::Sent InstanceChannel::send(const QString& path, const Request& request,
                                             std::chrono::milliseconds bound) {
-    const QDeadlineTimer deadline(bound);
-    const QByteArray file = QFile::encodeName(path);
-    QString problem;
-    int fd = -1;
-    for (;;) {
-        bool again = false;
-        fd = connectWithin(file, deadline, problem, again);
-        if (fd >= 0 || !again || deadline.hasExpired())
-            break;
-        ::usleep(25000);
-    }
-    if (fd < 0)
-        return {false, problem};
-
-    const QByteArray message =
-        encode(Request{acceptedToken(request.activationToken), acceptedToken(request.startupId)},
-               monotonicNow() + std::max<qint64>(deadline.remainingTime(), 0));
-    qsizetype written = 0;
-    while (written < message.size()) {
-        const ssize_t n = ::send(fd, message.constData() + written, std::size_t(message.size() - written),
-                                 MSG_NOSIGNAL);
-        if (n > 0) {
-            written += n;
-            continue;
-        }
-        pollfd entry{fd, POLLOUT, 0};
-        if ((n < 0 && errno != EAGAIN) || ::poll(&entry, 1, remainingMs(deadline)) != 1) {
-            ::close(fd);
-            return {false, QStringLiteral("the request could not be sent")};
-        }
-    }
-
-    QByteArray reply;
-    while (!reply.contains('\n') && reply.size() < 64) {
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, remainingMs(deadline)) != 1) {
-            ::close(fd);
-            return {false, QStringLiteral("no answer in time")};
-        }
-        char buffer[64];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            if (n < 0 && errno == EAGAIN)
-                continue;
-            break;
-        }
-        reply.append(buffer, n);
-    }
-    ::close(fd);
-    if (reply != answer)
-        return {false, QStringLiteral("the request was turned down")};
-    return {true, {}};
+    const SecondStartClient::Sent sent =
+        SecondStartClient::send(QFile::encodeName(path).toStdString(),
+                                {request.activationToken.toStdString(), request.startupId.toStdString()}, bound);
+    return {sent.delivered, QString::fromStdString(sent.problem)};
 }
 
 QByteArray InstanceChannel::acceptedToken(const QByteArray& token) {
-    if (token.size() > maximumTokenLength)
-        return {};
-    for (const char c : token)
-        if (c < 0x21 || c > 0x7e)
-            return {};
-    return token;
+    return QByteArray::fromStdString(SecondStartRequest::acceptedToken(std::string_view(token.constData(), std::size_t(token.size()))));
 }
 
 } // namespace Platform

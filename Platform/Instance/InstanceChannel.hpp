@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Launcher/SecondStartRequest.hpp"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -17,15 +19,16 @@ namespace Platform {
 // How a second start reaches the running copy: a local socket beside the single-instance lock, in
 // the same folder of the user's own, so it is per user and display and never on a network. The
 // second start sends one request, carrying the activation token its desktop gave it, and the
-// running copy answers once the request has been handed on. Only a process of the same user is
+// running copy answers once the request has been handed on. The request is SecondStartRequest's,
+// which the launcher sends without Qt; send() is that launcher's client. Only a process of the same user is
 // heard. Main thread only on the listening side.
 class InstanceChannel final : public QObject {
     Q_OBJECT
 
 public:
     // What a request may carry at most: a desktop's token is far shorter.
-    static constexpr int maximumRequestBytes = 4096;
-    static constexpr int maximumTokenLength = 512;
+    static constexpr int maximumRequestBytes = int(SecondStartRequest::maximumBytes);
+    static constexpr int maximumTokenLength = int(SecondStartRequest::maximumTokenLength);
     // How long the running copy waits for a connection to finish its request.
     static constexpr std::chrono::milliseconds requestBound{2000};
 

@@ -1,5 +1,6 @@
 #include "Platform/X11/X11EventHub.hpp"
 
+#include "Platform/X11/X11ClipboardHandover.hpp"
 #include "Platform/X11/X11FocusHandoff.hpp"
 #include "Platform/X11/X11HotKeyRegistrar.hpp"
 #include "Platform/X11/X11Logging.hpp"
@@ -342,6 +343,10 @@ bool X11EventHub::nativeEventFilter(const QByteArray& eventType, void* message, 
         if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
             emit keymapChanged();
         return false;
+    case XCB_SELECTION_REQUEST:
+        // Seen, and left to Qt's clipboard to answer.
+        emit selectionRequested(reinterpret_cast<const xcb_selection_request_event_t*>(event)->selection);
+        return false;
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (property->window == root_)
@@ -376,6 +381,10 @@ std::unique_ptr<OutsideClickMonitor> X11EventHub::makeOutsideClickMonitor(QObjec
 
 std::unique_ptr<HotKeyRegistrar> X11EventHub::makeHotKeyRegistrar(QObject* parent) {
     return std::make_unique<X11HotKeyRegistrar>(*this, parent);
+}
+
+std::unique_ptr<ClipboardHandover> X11EventHub::makeClipboardHandover(QObject* parent) {
+    return std::make_unique<X11ClipboardHandover>(*this, parent);
 }
 
 } // namespace Platform

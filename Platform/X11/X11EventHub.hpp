@@ -45,6 +45,7 @@ public:
     std::unique_ptr<FocusHandoff> makeFocusHandoff() override;
     std::unique_ptr<OutsideClickMonitor> makeOutsideClickMonitor(QObject* parent = nullptr) override;
     std::unique_ptr<HotKeyRegistrar> makeHotKeyRegistrar(QObject* parent = nullptr) override;
+    std::unique_ptr<ClipboardHandover> makeClipboardHandover(QObject* parent = nullptr) override;
     QRect frameOnScreen(const QWindow& window) const override;
     // A client owns the _NET_SYSTEM_TRAY_Sn selection of the screen.
     bool systemTrayRunning() const override;
@@ -78,6 +79,8 @@ signals:
     // The keyboard mapping or the modifier map changed (core MappingNotify or an XKB map change).
     void keymapChanged();
     void rootPropertyChanged(quint32 atom);
+    // Another client asked this one for the contents of `selection` (which Qt answers).
+    void selectionRequested(quint32 selection);
 
 private:
     void selectRawButtonPresses(bool on);

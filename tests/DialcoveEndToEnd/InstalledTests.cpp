@@ -3,6 +3,7 @@
 #include "Platform/Installation/DesktopEntryFile.hpp"
 #include "Platform/Installation/DesktopIdentity.hpp"
 #include "tests/support/FakeStatusNotifierWatcher.hpp"
+#include "tests/support/FakeSettingsPortal.hpp"
 #include "tests/support/PrivateBus.hpp"
 
 #include <QDBusArgument>
@@ -198,6 +199,10 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
     ASSERT_TRUE(bus.isRunning());
     FakeStatusNotifierWatcher watcher(bus.connect());
     ASSERT_TRUE(watcher.isRegistered());
+    // A desktop that says it prefers dark: its tray draws a symbolic icon in its own colours.
+    TestSupport::FakeSettingsPortal portal(bus.connect());
+    ASSERT_TRUE(portal.isRegistered());
+    portal.colorScheme = 1;
     QProcessEnvironment session = installedEnvironment();
     session.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     DialcoveRun run(session, program());
@@ -217,7 +222,9 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
                                         {"org.kde.StatusNotifierItem", QString::fromLatin1(name)});
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     };
-    EXPECT_EQ(property("IconName").toString(), "works.murvel.dialcove-ready-symbolic");
+    // Named once the desktop said its colours.
+    EXPECT_TRUE(waitLong([&] { return property("IconName").toString() == "works.murvel.dialcove-ready-symbolic"; }))
+        << property("IconName").toString().toStdString();
 
     const QString menuPath = property("Menu").value<QDBusObjectPath>().path();
     ASSERT_FALSE(menuPath.isEmpty());
@@ -286,20 +293,32 @@ TEST_F(InstalledCopy, UnderAPrefixTheDesktopDoesNotSearchTheTrayGetsTheDrawnIcon
     ASSERT_TRUE(bus.isRunning());
     FakeStatusNotifierWatcher watcher(bus.connect());
     ASSERT_TRUE(watcher.isRegistered());
+    // A desktop that says nothing of its colours may not recolour a symbolic icon either (sway's bar
+    // draws it dark on black): it gets the drawn one, edged to read on any bar.
     const struct {
         const char* dataDirs; // %1: the prefix
+        std::optional<uint> colorScheme;
         bool byName;
-    } cases[] = {{"%1/share:/usr/share", true}, {"/usr/share", false}};
+    } cases[] = {{"%1/share:/usr/share", 2, true}, {"/usr/share", 2, false}, {"%1/share:/usr/share", {}, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dataDirs);
+        SCOPED_TRACE(testing::Message() << c.dataDirs << ", scheme " << c.colorScheme.value_or(99));
         watcher.items.clear();
+        std::optional<TestSupport::FakeSettingsPortal> portal;
+        if (c.colorScheme) {
+            portal.emplace(bus.connect());
+            ASSERT_TRUE(portal->isRegistered());
+            portal->colorScheme = c.colorScheme;
+        }
         QProcessEnvironment session = installedEnvironment();
         session.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         session.insert("XDG_DATA_DIRS", QString::fromLatin1(c.dataDirs).arg(prefix()));
         DialcoveRun run(session, program());
         ASSERT_TRUE(run.waitUntilRunning()) << run.log().constData();
         ASSERT_TRUE(waitLong([&] { return !watcher.items.isEmpty(); })) << run.log().constData();
-        const SentIcon sent = sentIcon(bus.connect(), watcher.items.front());
+        SentIcon sent = sentIcon(bus.connect(), watcher.items.front());
+        // Named once the desktop said its colours.
+        if (c.byName)
+            waitLong([&] { return (sent = sentIcon(bus.connect(), watcher.items.front())).name != ""; });
         EXPECT_EQ(sent.name, c.byName ? "works.murvel.dialcove-ready-symbolic" : "");
         // The drawn icon goes along either way: a host draws it where it finds no such name.
         EXPECT_FALSE(sent.pixmaps.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "Dialcove/Shell/AppWindowIcon.hpp"
 #include "Dialcove/Shell/LiveRuntime.hpp"
+#include "Dialcove/Shell/StatusIconArt.hpp"
 #include "tests/MurvelUI/Support/OffscreenSetup.hpp"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ struct Scheme {
     const char* name;
     QColor background; // a tray panel
     QColor text;       // the palette's window text, which the icon is drawn in
+    // The desktop said nothing of its colours: the icon gets the edge that makes it read anywhere.
+    bool edged = false;
 };
 
 const std::pair<MenuStatus, const char*> statuses[] = {
@@ -41,7 +44,10 @@ QImage statusIcons(const Scheme& scheme) {
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     for (std::size_t i = 0; i < std::size(statuses); ++i) {
         const auto& [status, name] = statuses[i];
-        const QIcon icon = Dialcove::LiveRuntime::statusIcon(status, scheme.text);
+        const QIcon icon = Dialcove::LiveRuntime::statusIcon(
+            status, scheme.text,
+            scheme.edged ? Dialcove::StatusIconArt::edge(Platform::DesktopColorScheme::Scheme::unknown, scheme.text)
+                         : std::nullopt);
         int x = int(i) * column + 8;
         for (const int size : sizes) {
             painter.drawPixmap(x, 8 + (48 - size) / 2, icon.pixmap(size, size));
@@ -70,7 +76,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Scheme schemes[] = {{"light", QColor(0xf0, 0xf0, 0xf0), QColor(0x1e, 0x1e, 0x1e)},
-                              {"dark", QColor(0x2a, 0x2a, 0x2e), QColor(0xf2, 0xf2, 0xf2)}};
+                              {"dark", QColor(0x2a, 0x2a, 0x2e), QColor(0xf2, 0xf2, 0xf2)},
+                              // A bar that says nothing of its colours, black or white, under the
+                              // palette's dark text and its light text.
+                              {"unknown-black-dark-text", Qt::black, QColor(0x1e, 0x1e, 0x1e), true},
+                              {"unknown-white-dark-text", Qt::white, QColor(0x1e, 0x1e, 0x1e), true},
+                              {"unknown-black-light-text", Qt::black, QColor(0xf2, 0xf2, 0xf2), true},
+                              {"unknown-white-light-text", Qt::white, QColor(0xf2, 0xf2, 0xf2), true}};
     bool saved = true;
     for (const Scheme& scheme : schemes)
         saved &= statusIcons(scheme).save(out.filePath(

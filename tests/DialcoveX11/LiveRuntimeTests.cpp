@@ -43,7 +43,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 using Dialcove::ContactPermission;
@@ -433,6 +435,19 @@ TEST_F(LiveRuntimeTest, InAWaylandSessionThePortalsShortcutTogglesThePanelAndASe
     openThrough([&] { runtime->secondStart({}); });
 }
 
+// The colour most of an icon's opaque pixels have: its glyph's, past any edge drawn around it.
+QColor glyphColour(const QIcon& icon) {
+    const QImage image = icon.pixmap(32, 32).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255)
+                ++counts[image.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor(most->first);
+}
+
 TEST_F(LiveRuntimeTest, TheIconFollowsTheMenuStatusThroughOneTable) {
     const std::pair<MenuStatus, const char*> table[] = {
         {MenuStatus::ready, "person.crop.rectangle.fill"},
@@ -475,14 +490,7 @@ TEST_F(LiveRuntimeTest, TheIconFollowsTheMenuStatusThroughOneTable) {
     EXPECT_TRUE(waitUntil([&] { return runtime->shownStatus() == MenuStatus::needsPermission; }));
 
     // Drawn in the palette's text colour, and again when the palette changes.
-    const auto iconColour = [&] {
-        const QImage image = runtime->statusItem()->icon().pixmap(32, 32).toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) == 255)
-                    return QColor(image.pixel(x, y));
-        return QColor();
-    };
+    const auto iconColour = [&] { return glyphColour(runtime->statusItem()->icon()); };
     EXPECT_EQ(iconColour(), QApplication::palette().color(QPalette::WindowText));
     QPalette dark = QApplication::palette();
     dark.setColor(QPalette::WindowText, QColor(250, 250, 250));
@@ -490,14 +498,9 @@ TEST_F(LiveRuntimeTest, TheIconFollowsTheMenuStatusThroughOneTable) {
     EXPECT_TRUE(waitUntil([&] { return iconColour() == QColor(250, 250, 250); }));
 }
 
-// The colour of the first opaque pixel of the shown icon.
+// The colour of the shown icon's glyph.
 QColor iconColour(const Platform::TrayIcon& icon) {
-    const QImage image = icon.icon().pixmap(32, 32).toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) == 255)
-                return QColor(image.pixel(x, y));
-    return QColor();
+    return glyphColour(icon.icon());
 }
 
 TEST_F(LiveRuntimeTest, TheIconReadsOnAPanelOfTheDesktopsColourScheme) {

@@ -2,10 +2,14 @@
 #include "Dialcove/Async/CancellationError.hpp"
 #include "DialcoveCore/PackedContacts.hpp"
 #include "Platform/Contacts/AddressBookError.hpp"
+#include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "tests/Platform/Contacts/AddressBookFixture.hpp"
 #include "tests/support/EventLoop.hpp"
+#include "tests/support/LogCapture.hpp"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QThread>
 #include <atomic>
 #include <gmock/gmock.h>
@@ -332,6 +336,28 @@ TEST_F(ContactsWorkerBookTest, LoadsTheAddressBookAndFailsWithItsError) {
     EXPECT_FALSE(answerOf(worker.contact(SessionID("t"), ContactID("alice"), {})));
 }
 
+namespace {
+
+// What the worker said about building its index while it lives.
+class IndexBuilds {
+public:
+    IndexBuilds() { QLoggingCategory::setFilterRules(QStringLiteral("works.murvel.dialcove.worker.debug=true")); }
+    ~IndexBuilds() { QLoggingCategory::setFilterRules(QString()); }
+
+    QStringList said() const {
+        QStringList out;
+        for (const auto& message : log_.of(QStringLiteral("works.murvel.dialcove.worker"), QtDebugMsg))
+            if (message.text.startsWith("indexed"))
+                out << message.text;
+        return out;
+    }
+
+private:
+    TestSupport::LogCapture log_;
+};
+
+} // namespace
+
 // Whether a session's contacts are still the book: yes while nothing changed, no once a card did
 // (until a load reads it), and no for any session but the active one, for a load that did not
 // succeed, or for a book that can no longer be read.
@@ -349,10 +375,97 @@ TEST_F(ContactsWorkerBookTest, TellsWhetherASessionsContactsAreStillTheBook) {
     write("b.vcf", card("UID:bob\r\nFN:Bob Builder\r\n"));
     EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("s"), {}))) << "a card added";
     EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("s"), {}))) << "and still, until a load reads it";
-    answerOf(worker.load(SessionID("t"), {}));
+    {
+        // The load makes the new book's index by mending the last one: a book object of its own,
+        // which the next question compares with the store's.
+        const IndexBuilds builds;
+        answerOf(worker.load(SessionID("t"), {}));
+        EXPECT_THAT(builds.said(), ElementsAre("indexed 1 changed contacts of 2"));
+    }
     EXPECT_TRUE(answerOf(worker.isCurrent(SessionID("t"), {})));
     EXPECT_THAT(idsOf(answerOf(worker.search(SessionID("t"), "bob", {}, {}))), ElementsAre("bob"));
 
+    write("a.vcf", card("UID:alice\r\nFN:Alice Hargreaves\r\n"));
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("t"), {}))) << "a card edited";
+    EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("t"), {}))) << "and still, until a load reads it";
+    answerOf(worker.end(SessionID("t")));
+    {
+        const IndexBuilds builds;
+        answerOf(worker.load(SessionID("u"), {}));
+        EXPECT_THAT(builds.said(), ElementsAre("indexed 1 changed contacts of 2"));
+    }
+    EXPECT_TRUE(answerOf(worker.isCurrent(SessionID("u"), {})));
+    EXPECT_THAT(idsOf(answerOf(worker.search(SessionID("u"), "hargreaves", {}, {}))), ElementsAre("alice"));
+    EXPECT_THAT(idsOf(answerOf(worker.search(SessionID("u"), "liddell", {}, {}))), ElementsAre());
+
     settings().setConsent(Platform::AddressBookSettings::Consent::declined);
     EXPECT_FALSE(answerOf(worker.isCurrent(SessionID("t"), {}))) << "no longer allowed";
+}
+
+// An edited card changes only its own entry of the index; a session that holds the index answers
+// from its own book until it ends, however the book changes meanwhile.
+TEST_F(ContactsWorkerBookTest, AnEditedCardMendsTheIndexAndASessionKeepsItsOwn) {
+    write("a.vcf", card("UID:a\r\nFN:Ana Lima\r\n"));
+    write("b.vcf", card("UID:b\r\nFN:Bruno Reis\r\n"));
+    write("c.vcf", card("UID:c\r\nFN:Carla Dias\r\n"));
+    ContactsWorker worker(book());
+    const auto found = [&](const char* session, const char* query) {
+        return idsOf(answerOf(worker.search(SessionID(session), query, {}, {})));
+    };
+    answerOf(worker.load(SessionID("1"), {}));
+    EXPECT_THAT(found("1", "lima"), ElementsAre("a"));
+    answerOf(worker.end(SessionID("1")));
+
+    write("a.vcf", card("UID:a\r\nFN:Alana Souza\r\n"));
+    {
+        const IndexBuilds builds;
+        answerOf(worker.load(SessionID("2"), {}));
+        EXPECT_THAT(builds.said(), ElementsAre("indexed 1 changed contacts of 3"));
+    }
+    EXPECT_THAT(found("2", "souza"), ElementsAre("a"));
+    EXPECT_THAT(found("2", "lima"), ElementsAre());
+    EXPECT_EQ(answerOf(worker.contact(SessionID("2"), ContactID("a"), {}))->formattedName(), "Alana Souza");
+
+    // Read ahead while session 2 is open: its index is not the worker's to mend.
+    write("b.vcf", card("UID:b\r\nFN:Bruno Costa\r\n"));
+    {
+        const IndexBuilds builds;
+        answerOf(worker.warmUp());
+        EXPECT_THAT(builds.said(), ElementsAre("indexed 3 contacts"));
+    }
+    EXPECT_THAT(found("2", "reis"), ElementsAre("b")) << "the session's own book";
+    EXPECT_THAT(found("2", "costa"), ElementsAre());
+    answerOf(worker.end(SessionID("2")));
+    answerOf(worker.load(SessionID("3"), {}));
+    EXPECT_THAT(found("3", "costa"), ElementsAre("b"));
+    EXPECT_THAT(found("3", "souza"), ElementsAre("a"));
+}
+
+// A sync tool rewriting thousands of cards at once costs one reading and one index build, not an
+// update per card.
+TEST_F(ContactsWorkerBookTest, ABurstOfRewrittenCardsIsOneReadingAndOneIndexBuild) {
+    constexpr int kCards = 5000;
+    const auto writeAll = [&](const QByteArray& family) {
+        for (int n = 0; n < kCards; ++n)
+            write(QStringLiteral("sync/%1.vcf").arg(n),
+                  card("UID:u" + QByteArray::number(n) + "\r\nFN:Person " + QByteArray::number(n) + " " +
+                       family + "\r\n"));
+    };
+    writeAll("Lima");
+    const Platform::AddressBook store = book();
+    ContactsWorker worker(store);
+    Platform::AddressBookWatcher watcher(store, std::chrono::milliseconds(50));
+    answerOf(worker.load(SessionID("1"), {}));
+    answerOf(worker.end(SessionID("1")));
+
+    QSignalSpy changed(&watcher, &Platform::AddressBookWatcher::changed);
+    writeAll("Souza");
+    ASSERT_TRUE(changed.wait(10000)) << "the watcher saw the burst";
+    while (changed.wait(300)) {
+    }
+    const IndexBuilds builds;
+    answerOf(worker.load(SessionID("2"), {}));
+    EXPECT_THAT(builds.said(), ElementsAre("indexed 5000 contacts"));
+    EXPECT_THAT(idsOf(answerOf(worker.search(SessionID("2"), "person 4321 souza", {}, {}))), ElementsAre("u4321"));
+    EXPECT_THAT(idsOf(answerOf(worker.search(SessionID("2"), "lima", {}, {}))), ElementsAre());
 }

@@ -1,7 +1,9 @@
 // A book read again reuses what it read of files that did not change: each kind of change must
 // give exactly what a fresh reading of the folder gives.
 #include "AddressBookFixture.hpp"
+#include "DialcoveCore/SearchIndex.hpp"
 #include "Platform/Contacts/AddressBookJournal.hpp"
+#include "Platform/Contacts/AddressBookSnapshot.hpp"
 #include "Platform/Contacts/AddressBookWatcher.hpp"
 #include "Platform/Contacts/CardFile.hpp"
 #include "Platform/VCard/VCardConversion.hpp"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <optional>
+#include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +48,60 @@ std::vector<std::string> names(const std::vector<Contact>& contacts) {
     return out;
 }
 
+std::vector<Contact> contactsOf(const DialcoveCore::ContactBook& book) {
+    std::vector<Contact> out;
+    for (std::size_t position = 0; position < book.size(); ++position)
+        out.push_back(book.contact(position));
+    return out;
+}
+
+// Queries as a user types them, drawn from the book's own texts: prefixes and pieces of names,
+// companies, addresses and numbers, two words, a slip of the finger.
+std::vector<std::string> queriesFor(const std::vector<Contact>& contacts, unsigned seed, int count) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    std::vector<std::string> queries;
+    while (static_cast<int>(queries.size()) < count && !contacts.empty()) {
+        const Contact& contact = contacts[pick(contacts.size())];
+        std::vector<std::string> texts{contact.displayName(), contact.organization()};
+        for (const auto& field : contact.fields())
+            texts.push_back(field.value);
+        const std::string text = texts[pick(texts.size())];
+        if (text.empty())
+            continue;
+        const std::size_t from = pick(2) == 0 ? 0 : pick(text.size());
+        std::string query = text.substr(from, 1 + pick(6));
+        switch (pick(4)) {
+        case 0: // a typo
+            query[pick(query.size())] = static_cast<char>('a' + pick(26));
+            break;
+        case 1: // a second word from another contact
+            query += " " + contacts[pick(contacts.size())].displayName().substr(0, 1 + pick(3));
+            break;
+        default:
+            break;
+        }
+        queries.push_back(query);
+    }
+    return queries;
+}
+
+// The index a worker keeps over a book: built once, then mended by each book that says how it
+// differs from the last, as the contacts worker does; false when it had to be built anew.
+struct FollowedIndex {
+    std::shared_ptr<const AddressBookSnapshot> book;
+    DialcoveCore::SearchIndex index;
+
+    bool follow(std::shared_ptr<const AddressBookSnapshot> next) {
+        const DialcoveCore::BookChange* change = book ? next->changeSince(*book) : nullptr;
+        const bool mended = change && index.update(*next, *change);
+        if (!mended)
+            index = DialcoveCore::SearchIndex(*next);
+        book = std::move(next);
+        return mended;
+    }
+};
+
 QStringList warnings(const TestSupport::LogCapture& log) {
     QStringList out;
     for (const auto& message : log.of(kCategory, QtWarningMsg))
@@ -62,14 +119,18 @@ protected:
     // Beside the folder: what its linked cards are linked to.
     QString outside(const QString& relative) const { return QDir(folder_ + "-outside").filePath(relative); }
 
-    // Two collections, a card without a UID and a card that repeats another's UID; a card that is
-    // a symbolic link to a file outside the folder, and one that is a second name of such a file.
+    // Two collections, a card without a UID, a card that repeats another's UID, and a crowd of
+    // like-named cards, one file each, whose ties the order and the index must break alike; a card
+    // that is a symbolic link to a file outside the folder, and one that is a second name of such
+    // a file.
     void writeBook() const {
         write("a.vcf", card("UID:a\r\nFN:Ana Lima\r\nN:Lima;Ana;;;\r\nTEL:+1 555 0100\r\n"));
         write("b.vcf", card("FN:Bruno Reis\r\nN:Reis;Bruno;;;\r\n"));
         write("work/c.vcf", card("UID:c\r\nFN:Carla Dias\r\nEMAIL:carla@example.com\r\n"));
         write("work/dup.vcf", card("UID:a\r\nFN:Second Ana\r\n"));
         write("home/d.vcf", card("FN:Dora Melo\r\n") + card("UID:e\r\nFN:Eva Nunes\r\n"));
+        for (int n = 0; n < kCrowd; ++n)
+            write(crowdFile(n), crowdCard(n, ""));
         ASSERT_TRUE(QDir().mkpath(outside("")));
         writeOutside("l.vcf", card("UID:l\r\nFN:Lia Link\r\n"));
         writeOutside("h.vcf", card("UID:h\r\nFN:Hugo Hard\r\n"));
@@ -77,6 +138,17 @@ protected:
                   0);
         ASSERT_EQ(::link(QFile::encodeName(outside("h.vcf")).constData(), encoded("work/h.vcf").constData()),
                   0);
+    }
+
+    static constexpr int kCrowd = 40;
+    static QString crowdFile(int n) { return QStringLiteral("crowd/%1.vcf").arg(n); }
+    static QByteArray crowdCard(int n, const QByteArray& suffix) {
+        static const char* const given[] = {"Ana", "Anabel", "Bruna", "Lia", "Dina"};
+        static const char* const family[] = {"Lima", "Limas", "Reis", "Dias"};
+        const QByteArray name = QByteArray(given[n % 5]) + " " + family[(n / 5) % 4] + suffix;
+        return card("UID:crowd-" + QByteArray::number(n) + "\r\nFN:" + name + "\r\nORG:" +
+                    (n % 3 == 0 ? "Lima Ltd" : "Reis & Co") + "\r\nEMAIL:p" + QByteArray::number(n) +
+                    "@lima.example\r\nTEL:+1 555 01" + QByteArray::number(10 + n) + "\r\n");
     }
 
     // Rewrites a file in place (the same inode), keeping its modification time.
@@ -100,15 +172,20 @@ private:
     }
 };
 
-// Each change, on a book read once before it, both as a reading lists the folder and as the
-// watcher's journal names the files (the way the app reads), and read the moment it is made.
-// The books are written, then left to age past the file systems' clock reach before they are
-// first read, so that the readings trust what they read and only the change tells them otherwise.
+// Each change, on a book read once before it, read three ways: as a reading lists the folder, as
+// the watcher's journal names the files once it told of the change (the way the app reads), and
+// the moment the change is made, while the watcher on its own thread may not have read its event.
+// The book made from the last one (and the index mended with it) must equal a fresh reading:
+// contacts, identifier lookup and the index's answers to a few hundred queries alike. `mended`
+// says whether the change is one taken card by card; `silent` that nothing in the folder changes,
+// so no watcher can tell, only the file's times. The books are written, then left to age past the
+// file systems' clock reach before they are first read, so that the readings trust what they read
+// and only the change tells them otherwise.
 TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange) {
     struct Change {
         const char* name;
+        bool mended;
         std::function<void()> apply;
-        // Nothing in the folder changes: no watcher can tell, only the file's times.
         bool silent = false;
     };
     int openDescriptor = -1; // a card being written, left open
@@ -119,43 +196,60 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
     };
     const auto closing = qScopeGuard(closeOpen);
     const std::vector<Change> changes{
-        {"added", [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
-        {"edited with the same size and modification time",
+        {"added", true, [&] { write("work/f.vcf", card("UID:f\r\nFN:Fabio Reis\r\n")); }},
+        {"edited", true,
+         [&] { write("work/c.vcf", card("UID:c\r\nFN:Carla Lima Dias\r\nEMAIL:carla@lima.example\r\n")); }},
+        {"edited so it sorts elsewhere", true, [&] { write(crowdFile(7), card("UID:crowd-7\r\nFN:Zeca Abreu\r\n")); }},
+        {"edited to hold no card", true, [&] { write(crowdFile(8), "BEGIN:VCARD\r\nnot a card\r\n"); }},
+        {"edited to hold two more cards", true,
+         [&] {
+             write(crowdFile(9), crowdCard(9, " Jr") + card("UID:g1\r\nFN:Lia Lima\r\n") +
+                                     card("UID:g2\r\nFN:Ana Limas\r\n"));
+         }},
+        {"many edited at once", true,
+         [&] {
+             for (int n = 0; n < kCrowd; n += 3)
+                 write(crowdFile(n), crowdCard(n, " Novo"));
+         }},
+        {"edited with the same size and modification time", false,
          [&] {
              rewriteKeepingTime(path("a.vcf"),
                                 card("UID:a\r\nFN:Ana Lins\r\nN:Lins;Ana;;;\r\nTEL:+1 555 0199\r\n"));
          }},
-        {"deleted, so the repeated UID wins", [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }},
-        {"renamed", [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
-        {"moved between sub-folders",
+        {"deleted, so the repeated UID wins", false, [&] { ASSERT_TRUE(QFile::remove(path("a.vcf"))); }},
+        {"added with a UID the book has", false, [&] { write("0.vcf", card("UID:c\r\nFN:Carla First\r\n")); }},
+        {"added with one UID twice", false,
+         [&] { write("work/i.vcf", card("UID:i\r\nFN:Ivo Lima\r\n") + card("UID:i\r\nFN:Ivo Reis\r\n")); }},
+        {"renamed", true, [&] { ASSERT_TRUE(QFile::rename(path("b.vcf"), path("bb.vcf"))); }},
+        {"moved between sub-folders", true,
          [&] { ASSERT_TRUE(QFile::rename(path("home/d.vcf"), path("work/d.vcf"))); }},
-        {"replaced by a folder",
+        {"replaced by a folder", false,
          [&] {
              ASSERT_TRUE(QFile::remove(path("a.vcf")));
              ASSERT_TRUE(QDir().mkpath(path("a.vcf")));
          }},
-        {"replaced by a FIFO",
+        {"replaced by a FIFO", true,
          [&] {
              ASSERT_TRUE(QFile::remove(path("b.vcf")));
              ASSERT_EQ(::mkfifo(encoded("b.vcf").constData(), 0600), 0);
          }},
-        {"sub-folder added", [&] { write("later/g.vcf", card("UID:g\r\nFN:Gil Rocha\r\n")); }},
-        {"sub-folder removed", [&] { ASSERT_TRUE(QDir(path("home")).removeRecursively()); }},
-        {"folder replaced",
+        {"sub-folder added", true, [&] { write("later/g.vcf", card("UID:g\r\nFN:Gil Rocha\r\n")); }},
+        {"sub-folder removed", true, [&] { ASSERT_TRUE(QDir(path("home")).removeRecursively()); }},
+        {"folder replaced", false,
          [&] {
              ASSERT_TRUE(QDir().rename(folder_, folder_ + "-old"));
              write("a.vcf", card("UID:z\r\nFN:Zoe Novo\r\n"));
          }},
-        {"a symbolic link's target edited with the same size and modification time",
+        {"a symbolic link's target edited with the same size and modification time", true,
          [&] { rewriteKeepingTime(outside("l.vcf"), card("UID:l\r\nFN:Lia Lynk\r\n")); }, true},
-        {"a card with a second name edited through that name",
+        {"a card with a second name edited through that name", true,
          [&] { rewriteKeepingTime(outside("h.vcf"), card("UID:h\r\nFN:Hugo Herd\r\n")); }, true},
-        {"shortened by path, never opened",
+        {"shortened by path, never opened", true,
          [&] {
              const auto first = card("FN:Dora Melo\r\n").size();
              ASSERT_EQ(::truncate(encoded("home/d.vcf").constData(), first), 0);
          }},
-        {"written in place and not closed yet",
+        {"written in place and not closed yet", true,
          [&] {
              openDescriptor = ::open(encoded("b.vcf").constData(), O_WRONLY | O_CLOEXEC);
              ASSERT_GE(openDescriptor, 0);
@@ -183,6 +277,8 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
     while (std::time(nullptr) < written + 3)
         QThread::msleep(50);
 
+    unsigned seed = 36;
+    const auto now = [](const AddressBook& book) { return book.read([] { return false; }); };
     for (const Case& test : cases) {
         const Change& change = test.change;
         SCOPED_TRACE(std::string(change.name) + (test.reading == Reading::listed    ? ", listed"
@@ -198,15 +294,19 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
         if (test.reading == Reading::atOnce)
             threaded.emplace(reused, 10ms);
         const auto before = everyone(reused);
-        ASSERT_EQ(before.size(), 7u);
+        ASSERT_EQ(before.size(), 7u + kCrowd);
+        FollowedIndex followed;
+        followed.follow(now(reused));
 
         std::optional<QSignalSpy> spy;
         if (watcher)
             spy.emplace(&*watcher, &AddressBookWatcher::changed);
         change.apply();
+        // Whether the first reading after the change mended the index.
+        std::optional<bool> mended;
         if (threaded) {
-            const auto atOnce = everyone(reused);
-            EXPECT_EQ(atOnce, everyone(book())) << "an opening right after the change shows it";
+            mended = followed.follow(now(reused));
+            EXPECT_EQ(contactsOf(*followed.book), everyone(book())) << "an opening right after the change shows it";
             if (!change.silent) {
                 EXPECT_TRUE(TestSupport::waitUntil([&] { return threaded->changes() > 0; }))
                     << "the watcher saw the change";
@@ -217,12 +317,77 @@ TEST_F(AddressBookReuseTest, ReusedContactsEqualAFreshReadAfterEachKindOfChange)
             while (spy->wait(100)) {
             }
         }
-        const auto fresh = everyone(book());
+        const AddressBook freshBook = book();
+        const auto fresh = everyone(freshBook);
         EXPECT_NE(names(fresh), names(before)) << "the change shows";
         EXPECT_EQ(everyone(reused), fresh);
+        if (mended) {
+            // The watcher's late word of a change already read makes no other book: an open panel
+            // that read it keeps what it shows.
+            EXPECT_EQ(now(reused), followed.book) << "the book read at once";
+        } else {
+            mended = followed.follow(now(reused));
+        }
+        EXPECT_EQ(*mended, change.mended);
         EXPECT_EQ(everyone(reused), fresh) << "and again, with nothing changed";
+        EXPECT_EQ(followed.book, now(reused)) << "the same book";
+
+        for (const Contact& contact : fresh) {
+            const auto position = followed.book->find(contact.id().rawValue);
+            ASSERT_TRUE(position) << contact.id().rawValue;
+            EXPECT_EQ(followed.book->contact(*position), contact);
+        }
+        EXPECT_FALSE(followed.book->find("no such uid"));
+        const DialcoveCore::SearchIndex freshIndex(*now(freshBook));
+        ASSERT_EQ(followed.index.size(), freshIndex.size());
+        for (const std::string& query : queriesFor(fresh, ++seed, 300))
+            ASSERT_EQ(followed.index.search(query), freshIndex.search(query)) << "query " << query;
         closeOpen();
     }
+}
+
+// Book after book made from the last one, through many rounds of seeded random changes of one to
+// a hundred files (edits, new files, deletions, renames), each one equal to a fresh reading, and
+// the index mended all along answering as one built afresh.
+TEST_F(AddressBookReuseTest, ABookMadeFromTheLastRoundAfterRoundEqualsAFreshRead) {
+    constexpr int kFiles = 240;
+    for (int n = 0; n < kFiles; ++n)
+        write(crowdFile(n), crowdCard(n, ""));
+    const AddressBook reused = book();
+    FollowedIndex followed;
+    followed.follow(reused.read([] { return false; }));
+    std::mt19937 random(3600);
+    const auto below = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
+    int mended = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int count = round % 10 == 9 ? 100 : 1 + below(4);
+        for (int i = 0; i < count; ++i) {
+            const int n = below(kFiles + 20);
+            const QString file = crowdFile(n);
+            switch (below(5)) {
+            case 0:
+                QFile::remove(path(file));
+                break;
+            case 1:
+                QFile::rename(path(file), path(crowdFile(below(kFiles + 20))));
+                break;
+            default:
+                write(file, crowdCard(n, " " + QByteArray::number(round) + QByteArray(1, char('a' + below(26)))));
+                break;
+            }
+        }
+        mended += followed.follow(reused.read([] { return false; })) ? 1 : 0;
+        const AddressBook freshBook = book();
+        const auto freshSnapshot = freshBook.read([] { return false; });
+        ASSERT_EQ(everyone(reused), everyone(freshBook));
+        const DialcoveCore::SearchIndex freshIndex(*freshSnapshot);
+        for (const std::string& query : queriesFor(everyone(freshBook), 100 + round, 50))
+            ASSERT_EQ(followed.index.search(query), freshIndex.search(query)) << "query " << query;
+        for (std::size_t position = 0; position < freshSnapshot->size(); ++position)
+            ASSERT_EQ(followed.book->find(freshSnapshot->view(position).id()), position);
+    }
+    EXPECT_GE(mended, 30) << "most rounds are taken card by card";
 }
 
 TEST_F(AddressBookReuseTest, ACardChangedWhileItIsReadIsReadAgainNextTime) {

@@ -262,3 +262,49 @@ TEST_F(AddressBookWatcherTest, AfterAnOverflowEveryFolderIsWatchedAnew) {
     EXPECT_TRUE(named.complete);
     EXPECT_THAT(named.paths, ::testing::ElementsAre("late/d.vcf"));
 }
+
+// A folder whose parent is missing too (a new account without ~/.local/share) is noticed when it
+// is made, however its path comes to be, and watched from then on.
+TEST_F(AddressBookWatcherTest, AFolderMadeBelowAMissingParentIsNoticed) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& top)> make; // `top`: the first missing folder of the path
+    };
+    const std::vector<Case> cases{
+        {"made at once",
+         [](const QString& top) { ASSERT_TRUE(QDir().mkpath(top + "/local/share/contacts")); }},
+        {"made a folder at a time",
+         [](const QString& top) {
+             QString path = top;
+             for (const char* name : {"", "/local", "/share", "/contacts"}) {
+                 path += name;
+                 ASSERT_TRUE(QDir().mkdir(path));
+             }
+         }},
+        {"moved into place",
+         [this](const QString& top) {
+             const QString made = top + "-made";
+             ASSERT_TRUE(QDir().mkpath(made + "/local/share/contacts"));
+             QFile card(made + "/local/share/contacts/first.vcf");
+             ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+             card.write(AddressBookFixture::card("FN:First\r\n"));
+             card.close();
+             ASSERT_TRUE(QDir().rename(made, top));
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString top = home_.filePath(QString("account%1").arg(i));
+        folder_ = top + "/local/share/contacts";
+        settings().setFolder(folder_);
+        AddressBookWatcher watcher(settings(), 20ms);
+        QSignalSpy spy(&watcher, &AddressBookWatcher::changed);
+        EXPECT_EQ(watcher.watchCount(), 1u) << "the nearest folder there is";
+
+        cases[i].make(top);
+        EXPECT_EQ(nextChange(spy), 1);
+        EXPECT_EQ(watcher.watchCount(), 2u) << "the parent and the folder";
+        write("a.vcf", card("FN:A\r\n"));
+        EXPECT_EQ(nextChange(spy), 1) << "a card made in it";
+    }
+}

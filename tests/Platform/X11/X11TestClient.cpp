@@ -219,6 +219,16 @@ void X11TestClient::claimCompositorSelection() {
     claimSelection("_NET_WM_CM_S0");
 }
 
+void X11TestClient::convertSelection(const char* name, const char* target) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t requestor = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, requestor, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    xcb_convert_selection(connection_, requestor, atom(name), atom(target), atom("DIALCOVE_TEST_PASTE"),
+                          XCB_CURRENT_TIME);
+    sync();
+}
+
 xcb_window_t X11TestClient::claimSelection(const char* name) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const xcb_window_t owner = xcb_generate_id(connection_);

@@ -54,6 +54,9 @@ public:
     // selection goes with the window.
     xcb_window_t claimSelection(const char* name);
     void destroyWindow(xcb_window_t window);
+    // Asks the owner of selection `name` for its `target`, into a window of its own, as a paste or
+    // a window manager that carries the selection elsewhere does. The answer is not read.
+    void convertSelection(const char* name, const char* target);
     void setRootWindowProperty(const char* name, xcb_window_t value);
     // The bytes of `window`'s property `name`, of any type; empty when it has none.
     QByteArray textProperty(xcb_window_t window, const char* name) const;

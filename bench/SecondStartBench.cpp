@@ -1,0 +1,187 @@
+// A second start, as a desktop shortcut that runs `dialcove` makes it while a copy runs: from the
+// exec of the second process to the running copy's panel mapped, timed from a second X client
+// (run under Xvfb: `make bench` runs every bench through scripts/with-xvfb). The running copy was
+// started as at login, with no tray; 50 one-file cards.
+//   BM_SecondStartToPanel/0: the launcher users start (bin/dialcove), which reaches the copy before
+//     any GUI library loads.
+//   BM_SecondStartToPanel/1: the application itself (libexec/dialcove/dialcove) started in its
+//     place, which loads Qt first: what a second start cost before the launcher.
+// Counters (medians of the repetitions): second_process_cpu_ms, the second process's own CPU time
+// (user and system, from wait4), and second_process_ms, its time from exec to exit.
+#include "ProgramEnvironment.hpp"
+#include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int kRepetitions = 20;
+
+class BenchHome {
+public:
+    BenchHome() {
+        QDir().mkpath(path("data/contacts"));
+        QDir().mkpath(path("config/dialcove"));
+        for (int n = 0; n < 50; ++n) {
+            QFile file(path(QString("data/contacts/card-%1.vcf").arg(n)));
+            file.open(QIODevice::WriteOnly);
+            file.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-%1\r\nFN:Person %1\r\nN:%1;Person;;;\r\n"
+                               "TEL;TYPE=CELL:+1 555 %2\r\nEND:VCARD\r\n")
+                           .arg(n)
+                           .arg(1000000 + n)
+                           .toUtf8());
+        }
+        QFile consent(path("config/dialcove/addressbook.conf"));
+        consent.open(QIODevice::WriteOnly);
+        consent.write("[General]\nconsent=given\n");
+        QFile defaults(path("config/dialcove/dialcove.ini"));
+        defaults.open(QIODevice::WriteOnly);
+        defaults.write("[General]\nhasSeenWelcome=true\n");
+    }
+
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+    QProcessEnvironment environment() const { return BenchProgram::environmentIn(QDir(dir_.path())); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The display, the home and the running copy, made once for every benchmark.
+struct Desktop {
+    Desktop() {
+        connection = xcb_connect(nullptr, nullptr);
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        first.setProcessEnvironment(home.environment());
+        first.start(QStringLiteral(DIALCOVE_BINARY), {QStringLiteral("--autostart")});
+        QElapsedTimer clock;
+        clock.start();
+        while (!log.contains("grabbed") && clock.elapsed() < 30000) {
+            first.waitForReadyRead(50);
+            log += first.readAllStandardError();
+        }
+        for (const QString& entry : home.environment().toStringList())
+            environment.push_back(entry.toStdString());
+    }
+    ~Desktop() {
+        first.terminate();
+        first.waitForFinished();
+        xcb_disconnect(connection);
+    }
+
+    bool panelShown() const { return shownPanel(connection, root).has_value(); }
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    BenchHome home;
+    QProcess first;
+    QByteArray log;
+    std::vector<std::string> environment;
+};
+
+Desktop& desktop() {
+    static Desktop instance;
+    return instance;
+}
+
+struct SecondStart {
+    pid_t pid = -1;
+    QElapsedTimer clock;
+};
+
+SecondStart spawnSecondStart(const char* program, const std::vector<std::string>& environment) {
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    SecondStart start;
+    start.clock.start();
+    if (posix_spawn(&start.pid, program, &actions, nullptr, argv, envp.data()) != 0)
+        start.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return start;
+}
+
+// Polls every quarter millisecond until `done`; false after 10 s.
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QThread::usleep(250);
+    }
+    return true;
+}
+
+void BM_SecondStartToPanel(benchmark::State& state) {
+    Desktop& d = desktop();
+    if (!d.log.contains("grabbed")) {
+        state.SkipWithError("the running copy did not start");
+        return;
+    }
+    const char* program = state.range(0) == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION;
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        SecondStart start = spawnSecondStart(program, d.environment);
+        if (start.pid < 0) {
+            state.SkipWithError("the second start could not be spawned");
+            break;
+        }
+        const bool shown = waitFor([&] { return d.panelShown(); });
+        const double seconds = double(start.clock.nsecsElapsed()) / 1e9;
+        int status = 0;
+        rusage usage{};
+        wait4(start.pid, &status, 0, &usage);
+        const double exited = double(start.clock.nsecsElapsed()) / 1e6;
+        if (!shown || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the panel did not show");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+        wall.push_back(exited);
+        // Closed again by another second start, outside the timing.
+        state.PauseTiming();
+        SecondStart close = spawnSecondStart(DIALCOVE_BINARY, d.environment);
+        waitFor([&] { return !d.panelShown(); });
+        waitpid(close.pid, &status, 0);
+        QThread::msleep(100);
+        state.ResumeTiming();
+    }
+    if (!cpu.empty()) {
+        state.counters["second_process_cpu_ms"] = cpu.front();
+        state.counters["second_process_ms"] = wall.front();
+    }
+}
+
+BENCHMARK(BM_SecondStartToPanel)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
