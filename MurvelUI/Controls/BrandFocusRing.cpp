@@ -56,6 +56,12 @@ QRectF BrandFocusRing::outline() const {
 }
 
 bool BrandFocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (control_ && watched != control_ && hostChain_.contains(watched)) {
+        // A widget between the control and the ring's host moved: the ring goes with the control.
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            follow();
+        return false;
+    }
     if (!control_ || watched != control_)
         return false;
     switch (event->type()) {
@@ -88,7 +94,31 @@ void BrandFocusRing::follow() {
         hide();
         return;
     }
-    setGeometry(control_->geometry().adjusted(-margin, -margin, margin, margin));
+    // The ring reaches past the control: it lives in the nearest widget that holds it whole, so a
+    // control as tall as its row keeps its ring's top and bottom. Never above the content of a
+    // scrolling area, which moves on its own.
+    QWidget* host = control_->parentWidget();
+    QRect frame = control_->geometry().adjusted(-margin, -margin, margin, margin);
+    QList<QPointer<QObject>> chain;
+    while (host != nullptr && !host->isWindow() && !host->rect().contains(frame)) {
+        QWidget* above = host->parentWidget();
+        if (above == nullptr || above->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            break;
+        chain.append(host);
+        frame.translate(host->pos());
+        host = above;
+    }
+    if (chain != hostChain_) {
+        for (const QPointer<QObject>& widget : std::as_const(hostChain_))
+            if (widget)
+                widget->removeEventFilter(this);
+        for (const QPointer<QObject>& widget : std::as_const(chain))
+            widget->installEventFilter(this);
+        hostChain_ = chain;
+    }
+    if (host != nullptr && parentWidget() != host)
+        setParent(host);
+    setGeometry(frame);
     raise();
     QWidget::show();
     update();

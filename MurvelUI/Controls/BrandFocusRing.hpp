@@ -11,7 +11,8 @@ namespace MurvelUI {
 // The kit's keyboard focus ring: the control's own shape stroked 1 point wide in
 // `BrandPalette::focusRing`, one point outside the control's outline.
 //
-// The ring is an overlay of the control's parent that follows the control's geometry. It takes no
+// The ring is an overlay of the control's parent, or of the nearest ancestor that holds it whole,
+// that follows the control's geometry. It takes no
 // space and no clicks, is not announced by screen readers, and is hidden while off, so the control
 // keeps exactly its size and hit area.
 class BrandFocusRing final : public QWidget, public MurvelAccessibleElement {
@@ -42,6 +43,8 @@ private:
     void follow();
 
     QPointer<QWidget> control_;
+    // The widgets between the control and the ring's parent, whose moves the ring follows.
+    QList<QPointer<QObject>> hostChain_;
     MurvelShape shape_;
     bool on_ = false;
     bool tracksFocus_ = false;

@@ -339,6 +339,9 @@ WelcomeStepsLayout::WelcomeStepsLayout(Inputs inputs, QWidget* card, QWidget* pa
     page_ = new Page([this] { return stepHeight_ + sectionGap + footerHeight_; });
     scroll_ = new QScrollArea(page_);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus, and it scrolls to show them; the area itself is no Tab stop,
+    // which would show nothing and leave Return to the window's default button.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(false);

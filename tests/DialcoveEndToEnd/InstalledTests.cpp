@@ -235,16 +235,21 @@ TEST_F(InstalledCopy, AStatusNotifierHostGetsTheInstalledIconByNameAndTheMenusEn
     for (const MenuNode& entry : menu.children)
         labels << entry.label;
     ASSERT_EQ(labels, (QStringList{"Search Contacts", "Preferences", "Getting Started", "Quit"}));
+    const auto click = [&](int entry) {
+        call(menuPath, "com.canonical.dbusmenu", "Event",
+             {menu.children[std::size_t(entry)].id, "clicked", QVariant::fromValue(QDBusVariant(QString())),
+              0u});
+    };
 
-    // The host's left click toggles the panel; the menu's Getting Started opens the welcome window
-    // and its Quit ends the program.
+    // The host's left click toggles the panel; the menu's third entry opens the welcome window, its
+    // first the panel again.
     call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {0, 0});
     ASSERT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << run.log().constData();
-    call(menuPath, "com.canonical.dbusmenu", "Event",
-         {menu.children[2].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
+    click(2);
     EXPECT_TRUE(waitUntil([&] { return !panel() && otherWindow().has_value(); })) << windowList();
-    call(menuPath, "com.canonical.dbusmenu", "Event",
-         {menu.children[3].id, "clicked", QVariant::fromValue(QDBusVariant(QString())), 0u});
+    click(0);
+    EXPECT_TRUE(waitUntil([&] { return panel().has_value(); })) << windowList() << run.log().constData();
+    click(3);
     EXPECT_EQ(run.exitWithin(10000), 0) << run.log().constData();
 }
 

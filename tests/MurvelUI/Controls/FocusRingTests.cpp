@@ -121,6 +121,32 @@ TEST(BrandFocusRing, TakesNoSpaceAndNoClicks) {
     EXPECT_EQ(ring->geometry(), QRect(28, 28, 54, 24));
 }
 
+// A control as tall as its row (key caps in a card's row, say): the ring lives where it fits whole,
+// top and bottom drawn, and follows the row as it moves.
+TEST(BrandFocusRing, AControlThatFillsItsRowKeepsItsWholeRing) {
+    Fixture f;
+    auto* row = new QWidget(f.canvas);
+    row->setGeometry(10, 30, 120, 24);
+    auto* caps = new Target(row);
+    caps->setGeometry(60, 0, 56, 24);
+    row->show();
+    auto* ring = new BrandFocusRing(caps, MurvelShape::roundedRectangle(6));
+    ring->setOn(true);
+    EXPECT_EQ(ring->parentWidget(), f.canvas);
+    EXPECT_EQ(ring->geometry(), QRect(68, 28, 60, 28));
+    EXPECT_TRUE(ring->parentWidget()->rect().contains(ring->geometry()));
+    const QImage image = render(*f.canvas, Qt::white);
+    EXPECT_FALSE(colorNear(image.pixelColor(98, 29), Qt::white)) << "the top of the ring is drawn";
+    EXPECT_FALSE(colorNear(image.pixelColor(98, 54), Qt::white)) << "and its bottom";
+
+    row->move(10, 40);
+    EXPECT_EQ(ring->geometry(), QRect(68, 38, 60, 28));
+    // A control with room around it in its parent keeps its ring there.
+    auto* roomy = new BrandFocusRing(f.control, MurvelShape::roundedRectangle(6));
+    roomy->setOn(true);
+    EXPECT_EQ(roomy->parentWidget(), f.canvas);
+}
+
 TEST(BrandFocusRing, IsNotAnnouncedByScreenReaders) {
     Fixture f;
     auto* ring = new BrandFocusRing(f.control, MurvelShape::capsule());

@@ -74,6 +74,25 @@ QStringList brokenWords(const QWidget& root) {
     return broken;
 }
 
+// Tab stops at what shows it has the focus: the switch and the buttons, never the step section's
+// scrolling area, an invisible stop where Return would run the default button.
+TEST(WelcomeStepsLayout, TabStopsOnlyAtItsControls) {
+    WelcomeStepsLayout::Inputs in = inputs();
+    in.skip = WelcomeStepsButton{QStringLiteral("Start without setup"), false, {}};
+    in.opensAtLogin = false;
+    in.requestOpensAtLogin = [](bool) {};
+    Hosted h(std::move(in));
+    QStringList stops;
+    for (QWidget* widget : h.window.findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&h.window) && widget->isEnabled())
+            stops << QString::fromLatin1(widget->metaObject()->className());
+    stops.sort();
+    EXPECT_FALSE(stops.isEmpty());
+    for (const QString& stop : std::as_const(stops))
+        EXPECT_TRUE(stop.contains(QStringLiteral("Button")) || stop.contains(QStringLiteral("Switch")))
+            << stops.join(QStringLiteral(", ")).toStdString();
+}
+
 // At the largest text size no word breaks: the progress goes under the step's title instead.
 TEST(WelcomeStepsLayout, NoWordBreaksAtTheLargestTextSize) {
     WelcomeStepsLayout::Inputs in = inputs();
