@@ -267,6 +267,12 @@ ValueEncoding encodingOfHead(std::string_view firstLine, CardScratch& card) {
         } else if (const auto name = parameterIn(parameters, "ENCODING");
                    name && (equalsIgnoringCase(*name, "BASE64") || equalsIgnoringCase(*name, "B"))) {
             encoding = ValueEncoding::base64;
+        } else if (!name) {
+            // A picture, logo, sound or key is binary: some 2.1 writers leave its encoding out and
+            // still write it as base64 over lines of their own.
+            for (std::string_view binary : {"PHOTO", "LOGO", "SOUND", "KEY"})
+                if (equalsIgnoringCase(head->name, binary))
+                    encoding = ValueEncoding::base64;
         }
     }
     card.parameters.resize(before);
