@@ -369,7 +369,9 @@ TEST_F(SyncFolderStoreTest, OnWholeSecondTimesARewriteThatKeepsSizeTimesAndInode
         SCOPED_TRACE(c.name);
         const QString folder = scratch->path() + '/' + (c.ownWrite ? "own" : "theirs");
         ASSERT_TRUE(QDir().mkpath(folder));
-        SyncFolderStore store(folder, options());
+        // Looks only when asked: a look of the store's own, prompted by the watcher, could catch the
+        // rewrite below half done (truncated, not yet written), which is another change to report.
+        SyncFolderStore store(folder, whenAsked());
         ASSERT_TRUE(TestSupport::settle(store));
         Listener listener(store);
         const QString path = folder + '/' + Platform::syncFileName(enabledKey);
