@@ -134,10 +134,10 @@ private:
     QByteArray buffer_;
 };
 
-// A window event of sway's: what changed and the X window it is about (0 for a Wayland one).
+// A window event of sway's: what changed and the process whose window it is about.
 struct WindowEvent {
     QString change;
-    qint64 window = 0;
+    qint64 pid = 0;
 };
 
 std::optional<WindowEvent> windowEventOf(const SwayIpc::Message& message) {
@@ -145,7 +145,7 @@ std::optional<WindowEvent> windowEventOf(const SwayIpc::Message& message) {
         return std::nullopt;
     const QJsonObject event = QJsonDocument::fromJson(message.payload).object();
     return WindowEvent{event.value("change").toString(),
-                       event.value("container").toObject().value("window").toInteger(0)};
+                       event.value("container").toObject().value("pid").toInteger(0)};
 }
 
 QByteArray readFile(const QString& path) {
@@ -235,10 +235,22 @@ struct SwayDesktop {
         return mapped;
     }
 
-    // Drops what came in since the last look.
+    // The running copy's window event in `message`, if it is one; keeps whether its panel is shown.
+    std::optional<WindowEvent> ours(const SwayIpc::Message& message) {
+        std::optional<WindowEvent> event = windowEventOf(message);
+        if (!event || event->pid != first.processId())
+            return std::nullopt;
+        if (event->change == "new")
+            panelShown = true;
+        if (event->change == "close")
+            panelShown = false;
+        return event;
+    }
+
+    // Takes in what came since the last look.
     void settle() {
-        while (events.next(0))
-            ;
+        while (const std::optional<SwayIpc::Message> message = events.next(0))
+            ours(*message);
         mappedX();
         while (commands.next(0))
             ;
@@ -254,6 +266,7 @@ struct SwayDesktop {
     QProcess first;
     std::vector<std::string> environment;
     std::string problem;
+    bool panelShown = false;
 };
 
 SwayDesktop& desktop() {
@@ -292,7 +305,6 @@ struct Round {
 // process `pid` (none: -1) to end.
 Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
     Round round;
-    qint64 window = 0;
     const auto ms = [&] { return double(clock.nsecsElapsed()) / 1e6; };
     // Readable once the process ended, so its end is seen when it comes.
     const int ended = pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1;
@@ -304,19 +316,11 @@ Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
         ::poll(waiting.data(), waiting.size(), 20);
         if (!round.exited && wait4(pid, &round.status, WNOHANG, &round.usage) == pid)
             round.exited = ms();
-        if (const std::optional<xcb_window_t> mapped = d.mappedX(); mapped && !round.xMapped) {
+        if (d.mappedX() && !round.xMapped)
             round.xMapped = ms();
-            window = *mapped;
-        }
         while (const std::optional<SwayIpc::Message> message = d.events.next(0)) {
-            const std::optional<WindowEvent> event = windowEventOf(*message);
-            if (!event || event->window == 0)
-                continue;
-            // sway announces the window only after XWayland has mapped it, which the X event
-            // may not have said yet.
-            if (window == 0)
-                window = event->window;
-            if (event->window != window)
+            const std::optional<WindowEvent> event = d.ours(*message);
+            if (!event)
                 continue;
             if (event->change == "new" && !round.swayMapped)
                 round.swayMapped = ms();
@@ -329,14 +333,24 @@ Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
     return round;
 }
 
-// Waits for sway to say the panel closed.
-bool watchPanelClose(SwayDesktop& d) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kBoundMs)
-        if (const std::optional<SwayIpc::Message> message = d.events.next(100))
-            if (const std::optional<WindowEvent> event = windowEventOf(*message); event && event->change == "close")
-                return true;
+// Closes the panel by another second start and waits for sway to say it closed. A start that
+// comes before the program has seen its panel take the focus gives the panel the keyboard instead
+// of closing it: then the next one closes it.
+bool closePanel(SwayDesktop& d) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const pid_t closer = spawn(DIALCOVE_BINARY, d.environment);
+        QElapsedTimer clock;
+        clock.start();
+        bool closed = false;
+        while (!closed && clock.elapsed() < 1000)
+            if (const std::optional<SwayIpc::Message> message = d.events.next(100))
+                if (const std::optional<WindowEvent> event = d.ours(*message); event && event->change == "close")
+                    closed = true;
+        int status = 0;
+        waitpid(closer, &status, 0);
+        if (closed)
+            return true;
+    }
     return false;
 }
 
@@ -363,8 +377,19 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
     std::vector<double> focused;
     std::vector<double> cpu;
     std::vector<double> wall;
+    // A round that went wrong says so here too: with only the aggregates reported, its reason
+    // would not be seen.
+    const auto fail = [&state](const char* problem) {
+        std::fprintf(stderr, "BM_SecondStartToPanelUnderSway/%d: %s\n", int(state.range(0)), problem);
+        state.SkipWithError(problem);
+    };
     for (auto _ : state) {
         d.settle();
+        // A round that went wrong may have left the panel on show.
+        if (d.panelShown && !closePanel(d)) {
+            fail("the panel did not close");
+            break;
+        }
         QElapsedTimer clock;
         clock.start();
         pid_t pid = -1;
@@ -373,7 +398,7 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         } else {
             pid = spawn(variant == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION, d.environment);
             if (pid < 0) {
-                state.SkipWithError("the second start could not be spawned");
+                fail("the second start could not be spawned");
                 break;
             }
         }
@@ -386,12 +411,16 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
             cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
             if (!WIFEXITED(round.status) || WEXITSTATUS(round.status) != 0) {
-                state.SkipWithError("the second start failed");
+                fail("the second start failed");
                 break;
             }
         }
         if (!round.swayMapped) {
-            state.SkipWithError("sway did not map the panel");
+            // The panel may be on show to X and not to sway: the next start shows it, the one after
+            // closes it.
+            closePanel(d);
+            fail(round.xMapped ? "the panel's X window was mapped, but sway did not show it"
+                               : "the panel was not mapped");
             break;
         }
         state.SetIterationTime(*round.swayMapped / 1e3);
@@ -399,24 +428,21 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         focused.push_back(round.focused.value_or(0));
         // Closed again by another second start, outside the timing.
         state.PauseTiming();
-        const pid_t closer = spawn(DIALCOVE_BINARY, d.environment);
-        const bool closed = watchPanelClose(d);
-        int status = 0;
-        waitpid(closer, &status, 0);
+        const bool closed = closePanel(d);
         QThread::msleep(100);
         state.ResumeTiming();
         if (!closed) {
-            state.SkipWithError("the panel did not close");
+            fail("the panel did not close");
             break;
         }
     }
-    if (!xMapped.empty()) {
-        state.counters["x_mapped_ms"] = median(xMapped);
-        state.counters["focused_ms"] = median(focused);
-    }
-    if (!cpu.empty()) {
-        state.counters["second_process_cpu_ms"] = median(cpu);
-        state.counters["second_process_ms"] = median(wall);
+    // The same counters in every repetition, one that failed too: the aggregates expect them.
+    const auto medianOf = [](const std::vector<double>& values) { return values.empty() ? 0.0 : median(values); };
+    state.counters["x_mapped_ms"] = medianOf(xMapped);
+    state.counters["focused_ms"] = medianOf(focused);
+    if (variant != 2) {
+        state.counters["second_process_cpu_ms"] = medianOf(cpu);
+        state.counters["second_process_ms"] = medianOf(wall);
     }
 }
 
