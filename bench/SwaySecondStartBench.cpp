@@ -429,7 +429,10 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         // Closed again by another second start, outside the timing.
         state.PauseTiming();
         const bool closed = closePanel(d);
-        QThread::msleep(100);
+        // A panel shown again within about 100 ms of closing is at times mapped by XWayland and
+        // never shown by sway (4 rounds of 20 here, none of 40 with this pause): that is no second
+        // start's cost, and a round that meets it says so.
+        QThread::msleep(500);
         state.ResumeTiming();
         if (!closed) {
             fail("the panel did not close");
