@@ -9,6 +9,7 @@
 // Counters (medians of the repetitions): second_process_cpu_ms, the second process's own CPU time
 // (user and system, from wait4), and second_process_ms, its time from exec to exit.
 #include "ProgramEnvironment.hpp"
+#include "SecondStartHome.hpp"
 #include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
 
 #include <QDir>
@@ -30,35 +31,6 @@
 namespace {
 
 constexpr int kRepetitions = 20;
-
-class BenchHome {
-public:
-    BenchHome() {
-        QDir().mkpath(path("data/contacts"));
-        QDir().mkpath(path("config/dialcove"));
-        for (int n = 0; n < 50; ++n) {
-            QFile file(path(QString("data/contacts/card-%1.vcf").arg(n)));
-            file.open(QIODevice::WriteOnly);
-            file.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-%1\r\nFN:Person %1\r\nN:%1;Person;;;\r\n"
-                               "TEL;TYPE=CELL:+1 555 %2\r\nEND:VCARD\r\n")
-                           .arg(n)
-                           .arg(1000000 + n)
-                           .toUtf8());
-        }
-        QFile consent(path("config/dialcove/addressbook.conf"));
-        consent.open(QIODevice::WriteOnly);
-        consent.write("[General]\nconsent=given\n");
-        QFile defaults(path("config/dialcove/dialcove.ini"));
-        defaults.open(QIODevice::WriteOnly);
-        defaults.write("[General]\nhasSeenWelcome=true\n");
-    }
-
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
-    QProcessEnvironment environment() const { return BenchProgram::environmentIn(QDir(dir_.path())); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // The display, the home and the running copy, made once for every benchmark.
 struct Desktop {
@@ -86,7 +58,7 @@ struct Desktop {
 
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
-    BenchHome home;
+    SecondStartHome home;
     QProcess first;
     QByteArray log;
     std::vector<std::string> environment;

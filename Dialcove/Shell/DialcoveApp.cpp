@@ -59,16 +59,12 @@ LiveRuntime::Windows appWindows() {
             .closeWelcome = [] { closeWelcomeWindow(); }};
 }
 
-QString channelPath(const Platform::SingleInstanceLock& lock) {
-    return lock.folder() + u'/' + lock.baseName() + QStringLiteral(".socket");
-}
-
 // This start found a copy running: it asks that copy for the panel and leaves. A copy that does
 // not answer in time (hung, or a socket left from one that ended) is said so, and the start fails.
 int askTheRunningCopy(const Platform::SingleInstanceLock& lock) {
     const Platform::InstanceChannel::Request request{qgetenv("XDG_ACTIVATION_TOKEN"), qgetenv("DESKTOP_STARTUP_ID")};
     const Platform::InstanceChannel::Sent sent =
-        Platform::InstanceChannel::send(channelPath(lock), request, DialcoveApp::secondStartBound);
+        Platform::InstanceChannel::send(lock.socketPath(), request, DialcoveApp::secondStartBound);
     if (!sent.delivered) {
         std::fprintf(stderr, "Dialcove is already running but does not answer (%s)\n",
                      qPrintable(sent.problem));
@@ -183,7 +179,7 @@ int DialcoveApp::run() {
     // Made once the lock is ours, so whatever is at its path is left from a copy that ended.
     std::optional<Platform::InstanceChannel> channel;
     if (lock) {
-        channel.emplace(channelPath(*lock));
+        channel.emplace(lock->socketPath());
         channel->listen();
     }
     SettingsCommand settings([&delegate] { delegate.settingsCommand(); });

@@ -4,13 +4,12 @@
 
 namespace Platform {
 
-// One running copy per user and display: an advisory lock on a file under $XDG_RUNTIME_DIR whose
-// name carries the display. The kernel drops the lock with the process, so a copy that was killed
-// never blocks the next start. Without a runtime folder the system's temporary folder holds a
-// folder named with the user id, which must be the user's own: made private when missing, refused
-// when it is a link, another user's, or open to others for writing (another user could hold the
-// lock, or stand in for the running copy). A runtime folder that is not the user's own, or that
-// others may write to, is taken as such a shared folder, with the same checks.
+// One running copy per user and display: an advisory lock on a file whose name carries the display,
+// where InstanceAddress says (the launcher finds it by the same rule). The kernel drops the lock
+// with the process, so a copy that was killed never blocks the next start. A shared folder the
+// lock needs (no private runtime folder) is made private when missing and refused when it is a
+// link, another user's, or open to others for writing: another user could hold the lock, or stand
+// in for the running copy.
 class SingleInstanceLock {
 public:
     enum class Outcome {
@@ -35,17 +34,16 @@ public:
     // Why the last tryLock() was refused, as one sentence; empty otherwise.
     const QString& problem() const { return problem_; }
 
-    // The folder of the lock, where the running copy may keep more of its per-display files; empty
-    // when the folder was refused.
+    // The folder of the lock; empty when the folder was refused, as are the paths.
     const QString& folder() const { return folder_; }
     const QString& path() const { return path_; }
-    // `name` with the display's part, for another file beside the lock ("dialcove-:0").
-    const QString& baseName() const { return baseName_; }
+    // The socket beside the lock, where a second start reaches this copy.
+    const QString& socketPath() const { return socketPath_; }
 
 private:
     QString folder_;
-    QString baseName_;
     QString path_;
+    QString socketPath_;
     QString problem_;
     int fd_ = -1;
 };

@@ -1,6 +1,8 @@
 #include "Platform/Launcher/InstanceAddress.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +47,8 @@ InstanceAddress InstanceAddress::of(const std::string& name, const std::string& 
         // folder that others may write to. Only a folder of the user's own there is trusted.
         address.folder = (hasRuntime ? runtime : temporaryFolder()) + '/' + name + '-' + std::to_string(::getuid());
         if (::lstat(address.folder.c_str(), &status) != 0)
-            address.problem = address.folder + " is not there";
+            address.problem = errno == ENOENT ? address.folder + " is not there"
+                                              : address.folder + " cannot be read: " + std::strerror(errno);
         else if (!S_ISDIR(status.st_mode))
             address.problem = address.folder + " is not a folder";
         else if (status.st_uid != ::getuid())
@@ -57,6 +60,18 @@ InstanceAddress InstanceAddress::of(const std::string& name, const std::string& 
     address.lockPath = address.folder + '/' + base + ".lock";
     address.socketPath = address.folder + '/' + base + ".socket";
     return address;
+}
+
+InstanceAddress InstanceAddress::made(const std::string& name, const std::string& display) {
+    InstanceAddress address = of(name, display);
+    if (address.isTrusted())
+        return address;
+    // Only a missing folder is made; mkdir never follows a link or touches what is there.
+    if (::mkdir(address.folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        address.problem = address.folder + " cannot be made: " + std::strerror(errno);
+        return address;
+    }
+    return of(name, display);
 }
 
 } // namespace Platform

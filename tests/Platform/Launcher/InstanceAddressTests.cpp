@@ -17,9 +17,10 @@ void setVariable(const char* name, const std::optional<QByteArray>& value) {
     value ? qputenv(name, *value) : qunsetenv(name);
 }
 
-// The launcher finds the lock and the socket where the application makes them, for every runtime
-// folder and display; and it trusts only a folder of the user's own that others may not write to.
-TEST(InstanceAddress, IsWhereTheApplicationsLockIsAndTrustsOnlyAPrivateFolder) {
+// One rule names the lock and the socket for the launcher and the application alike: the folder
+// for every runtime folder, trusted only when it is the user's own and closed to others, and the
+// files for every display, whatever characters it holds.
+TEST(InstanceAddress, NamesTheFolderAndTheFilesAndTrustsOnlyAPrivateFolder) {
     const std::optional<QByteArray> savedRuntime =
         qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
     const std::optional<QByteArray> savedTemporary =
@@ -42,16 +43,28 @@ TEST(InstanceAddress, IsWhereTheApplicationsLockIsAndTrustsOnlyAPrivateFolder) {
         mode_t runtimeMode;
         bool inner;
         mode_t sharedMode;
-        bool trusted;
+        // Where the files are; empty when the folder is not to be trusted.
+        QByteArray folder;
     } cases[] = {
-        {"a runtime folder", runtime, temporary, 0700, false, 0700, true},
-        {"a runtime folder others may write to", runtime, temporary, 0777, true, 0700, true},
+        {"a runtime folder", runtime, temporary, 0700, false, 0700, runtime},
+        {"a runtime folder others may write to", runtime, temporary, 0777, true, 0700, inner},
         {"a runtime folder others may write to, with no folder of the user's in it", runtime, temporary, 0777,
-         false, 0700, false},
-        {"a runtime folder that is not there", runtime + "/gone", temporary + "/", 0700, false, 0700, true},
-        {"no runtime folder", std::nullopt, temporary, 0700, false, 0700, true},
-        {"no runtime folder, a shared folder others may write to", std::nullopt, temporary, 0700, false, 0770,
-         false},
+         false, 0700, {}},
+        {"a runtime folder that is not there", runtime + "/gone", temporary + "/", 0700, false, 0700, shared},
+        {"no runtime folder", std::nullopt, temporary, 0700, false, 0700, shared},
+        {"no runtime folder, a shared folder others may write to", std::nullopt, temporary, 0700, false, 0770, {}},
+    };
+    const struct Display {
+        const char* display;
+        const char* base;
+    } displays[] = {
+        {":0", "dialcove-:0"},
+        {"", "dialcove-nodisplay"},
+        {"host:1.0", "dialcove-host:1.0"},
+        // A path separator or a space never reaches the file name; nor does a byte beyond ASCII,
+        // which could be read differently in another locale.
+        {"a/b c", "dialcove-a_b_c"},
+        {"\xc3\xa9:0", "dialcove-__:0"},
     };
     for (const Case& c : cases) {
         ::chmod(runtime.constData(), c.runtimeMode);
@@ -62,22 +75,23 @@ TEST(InstanceAddress, IsWhereTheApplicationsLockIsAndTrustsOnlyAPrivateFolder) {
         ::chmod(shared.constData(), c.sharedMode);
         setVariable("XDG_RUNTIME_DIR", c.runtime);
         setVariable("TMPDIR", c.temporary);
-        for (const char* display : {":0", "", "host:1.0", "a/b c", "\xc3\xa9:0"}) {
-            SCOPED_TRACE(std::string(c.name) + ", display '" + display + "'");
-            const Platform::InstanceAddress address = Platform::InstanceAddress::of("dialcove", display);
-            EXPECT_EQ(address.isTrusted(), c.trusted) << address.problem;
-            if (!c.trusted)
+        for (const Display& d : displays) {
+            SCOPED_TRACE(std::string(c.name) + ", display '" + d.display + "'");
+            const Platform::InstanceAddress address = Platform::InstanceAddress::of("dialcove", d.display);
+            if (c.folder.isEmpty()) {
+                EXPECT_FALSE(address.isTrusted());
+                EXPECT_NE(address.problem.find(address.folder), std::string::npos) << address.problem;
                 continue;
-            // The application's lock, made only once the launcher trusts its folder (it makes a
-            // missing one, which the launcher leaves to it).
-            const Platform::SingleInstanceLock lock(QStringLiteral("dialcove"), QString::fromUtf8(display));
-            // A display name of letters beyond ASCII may name another file; the launcher then
-            // finds no copy there and hands the start to the application, which finds its own.
-            if (QByteArray(display).contains('\xc3'))
-                continue;
-            EXPECT_EQ(QString::fromStdString(address.lockPath), lock.path());
-            EXPECT_EQ(QString::fromStdString(address.socketPath),
-                      lock.folder() + '/' + lock.baseName() + QStringLiteral(".socket"));
+            }
+            EXPECT_TRUE(address.isTrusted()) << address.problem;
+            EXPECT_EQ(address.folder, c.folder.toStdString());
+            EXPECT_EQ(address.lockPath, (c.folder + '/' + d.base + ".lock").toStdString());
+            EXPECT_EQ(address.socketPath, (c.folder + '/' + d.base + ".socket").toStdString());
+            // The application's lock goes by the same rule (it makes a missing shared folder,
+            // which the launcher leaves to it).
+            const Platform::SingleInstanceLock lock(QStringLiteral("dialcove"), QString::fromUtf8(d.display));
+            EXPECT_EQ(lock.path().toStdString(), address.lockPath);
+            EXPECT_EQ(lock.socketPath().toStdString(), address.socketPath);
         }
     }
     ::chmod(runtime.constData(), 0700);
