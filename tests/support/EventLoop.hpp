@@ -9,9 +9,11 @@
 
 namespace TestSupport {
 
-// Runs the event loop until `condition` holds or `timeout` passes; returns whether it held.
+// Runs the event loop until `condition` holds or `timeout` passes; returns whether it held. The
+// default is only a guard against what never comes: a sanitized build on a machine four times as
+// busy as it has cores takes seconds for what takes milliseconds on an idle one.
 inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     const QDeadlineTimer deadline(timeout);
     while (!condition()) {
         if (deadline.hasExpired())

@@ -15,7 +15,8 @@ bool clickAt(const QPoint& where, int button = 1);
 // and every task those events queued.
 void syncWithX();
 
-// Waits, handling events, until `condition` holds; false when 5 s pass first.
+// Waits, handling events, until `condition` holds; false when 30 s pass first, a guard that holds
+// on a busy machine.
 template <typename Condition> bool waitUntil(Condition condition) {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, 30000);
 }
