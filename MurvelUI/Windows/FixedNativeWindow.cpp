@@ -1,5 +1,7 @@
 #include "MurvelUI/Windows/FixedNativeWindow.hpp"
 
+#include "Platform/X11/X11FrameWatcher.hpp"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,24 +86,36 @@ bool FixedNativeWindow::event(QEvent* event) {
     if (event->type() == QEvent::Show && !screenWatched_ && windowHandle()) {
         screenWatched_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, &FixedNativeWindow::screenChanged);
+        // On an X display the window manager's word on the frame is believed alone: what the
+        // window sees while the manager frames it may be a frame not yet placed, or one it is taking
+        // down.
+        auto* watcher = new Platform::X11FrameWatcher(*windowHandle(), this);
+        frameWatched_ = watcher->isActive();
+        connect(watcher, &Platform::X11FrameWatcher::frameShown, this, [this] { noteFrameMargins(true); });
     }
     const bool handled = QWidget::event(event);
-    // A window manager frames a window only once it is mapped, and says so with no event of its
-    // own: the frame is known by the first paint at the latest.
+    // A window manager frames a window only once it is mapped; without its word on the frame, the
+    // frame is known by the first paint at the latest.
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Paint:
     case QEvent::WindowActivate:
-        if (const QMargins margins = frameMargins(); margins != frameMargins_) {
-            frameMargins_ = margins;
-            emit frameMarginsChanged();
-        }
+        if (!frameWatched_)
+            noteFrameMargins(false);
         break;
     default:
         break;
     }
     return handled;
+}
+
+void FixedNativeWindow::noteFrameMargins(bool shown) {
+    // A shown frame counts each time: the window may have been placed with another one since.
+    if (const QMargins margins = frameMargins(); margins != frameMargins_ || shown) {
+        frameMargins_ = margins;
+        emit frameMarginsChanged();
+    }
 }
 
 QMargins FixedNativeWindow::frameMargins() const {

@@ -36,7 +36,8 @@ signals:
     void closed();
     // The window moved to another screen.
     void screenChanged();
-    // The window manager's frame around the window changed, as when it first framed the window.
+    // The window manager's frame around the window changed, as when it first framed the window, or
+    // the manager has shown the window in a frame again, as it does at each showing.
     void frameMarginsChanged();
 
 protected:
@@ -49,9 +50,14 @@ private:
     // Handles a key meant for this window; true when it was used.
     bool handleKey(QEvent* event);
     void resignTextInput();
+    // Emits frameMarginsChanged when the frame differs from the one last noted, or the window
+    // manager has just `shown` the window in it.
+    void noteFrameMargins(bool shown);
 
     bool closesWithCommandW_ = false;
     bool screenWatched_ = false;
+    // The window is on an X display: its frame is taken from the window manager's word alone.
+    bool frameWatched_ = false;
     QMargins frameMargins_;
     QWidget* content_ = nullptr;
 };
