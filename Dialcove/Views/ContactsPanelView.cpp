@@ -18,6 +18,7 @@
 #include "MurvelUI/Controls/MurvelText.hpp"
 #include "MurvelUI/Panel/MurvelPanel.hpp"
 #include "MurvelUI/Panel/PanelFooter.hpp"
+#include "MurvelUI/Panel/PanelHeader.hpp"
 #include "MurvelUI/Update/UpdateNotifier.hpp"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace Dialcove {
 
@@ -176,6 +178,15 @@ ContactsPanelView::ContactsPanelView(ContactsPanel& panel, std::function<void()>
     inputs.isSwitchEnabled = true;
     chrome_ = new MurvelUI::MurvelPanel(std::move(inputs), content_);
     MurvelUI::applyFont(chrome_, MurvelUI::MurvelFont::detail);
+    // At the accessibility text sizes the header, the footer and the shortcut card alone would
+    // take some 600 of the panel's points and leave the list or the card a row or two, and a
+    // notice would push the panel past the screen's bottom: they stop growing at the largest
+    // regular size, so the list and the card, what the user reads and picks from, get the room.
+    for (QWidget* part : std::initializer_list<QWidget*>{chrome_->header(), chrome_->footer(), shortcutCard_,
+                                                         actionFailure_, permissionSlot_, readFailure_, conflict_}) {
+        MurvelUI::limitTypeSize(part, chromeTypeSizeLimit);
+        MurvelUI::applyFont(part, MurvelUI::MurvelFont::detail);
+    }
     chrome_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -248,6 +259,8 @@ void ContactsPanelView::buildPermissionNotice() {
     permission_ =
         new MurvelUI::NoticeCard(noticeSymbol, title(authorization), message(authorization), buttons);
     permissionSlot_->stack()->addWidget(permission_, MurvelStackLayout::Options::filling());
+    // The new notice's texts take the slot's limit.
+    MurvelUI::limitTypeSize(permissionSlot_, chromeTypeSizeLimit);
 }
 
 QString ContactsPanelView::statusText() const {

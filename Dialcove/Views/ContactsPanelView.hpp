@@ -5,6 +5,7 @@
 #include "Dialcove/Services/PanelPhase.hpp"
 #include "Dialcove/Views/ContactDetailView.hpp"
 #include "DialcoveCore/MenuStatus.hpp"
+#include "MurvelUI/Brand/MurvelTypeSize.hpp"
 #include "MurvelUI/Panel/PanelStatus.hpp"
 
 #include <QList>
@@ -52,6 +53,8 @@ public:
     static constexpr int minimumViewport = 88;
     static constexpr int maximumViewport = 496;
     static constexpr int panelWidth = 368;
+    // The largest text size of the header, the footer, the notices and the shortcut card.
+    static constexpr MurvelUI::MurvelTypeSize chromeTypeSizeLimit = MurvelUI::MurvelTypeSize::xxxLarge;
 
     // `updateNotifier` goes into the window's environment for the update card: the app's shared one
     // (appUpdateNotifier), none in snapshot mode and in tests.

@@ -2,12 +2,17 @@
 
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace MurvelUI {
 
 namespace {
+
+constexpr const char* typeSizeLimitProperty = "murvelUI.typeSizeLimit";
 
 // Keeps a widget's font at its text style while the window's text size changes.
 class FontBinding final : public QObject {
@@ -34,7 +39,7 @@ protected:
 
 private:
     void apply() {
-        const QFont font = textStyleFont(style_, MurvelEnvironment::of(widget_)->typeSize(), weight_);
+        const QFont font = textStyleFont(style_, typeSizeAt(widget_), weight_);
         if (!(widget_->font() == font && widget_->font().resolveMask() == font.resolveMask()))
             widget_->setFont(font);
     }
@@ -106,6 +111,31 @@ void applyFont(QWidget* widget, MurvelTextStyle style, std::optional<QFont::Weig
         }
     }
     new FontBinding(widget, style, weight);
+}
+
+void limitTypeSize(QWidget* widget, MurvelTypeSize largest) {
+    Q_ASSERT(widget);
+    widget->setProperty(typeSizeLimitProperty, static_cast<int>(largest));
+    // Every font bound inside takes the new size, as after a change of the window's text size.
+    QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+    widgets.prepend(widget);
+    for (QWidget* inside : widgets) {
+        QEvent change(MurvelEnvironment::changeEventType());
+        QCoreApplication::sendEvent(inside, &change);
+    }
+}
+
+MurvelTypeSize typeSizeAt(const QWidget* widget) {
+    Q_ASSERT(widget);
+    MurvelTypeSize size = MurvelEnvironment::of(widget)->typeSize();
+    for (const QWidget* holder = widget; holder; holder = holder->parentWidget()) {
+        const QVariant limit = holder->property(typeSizeLimitProperty);
+        if (limit.isValid())
+            size = std::min(size, static_cast<MurvelTypeSize>(limit.toInt()));
+        if (holder->isWindow())
+            break;
+    }
+    return size;
 }
 
 } // namespace MurvelUI

@@ -56,4 +56,14 @@ void applyFont(QWidget* widget, MurvelFont role);
 // The same for a text style at a weight (the style's own weight when none is given).
 void applyFont(QWidget* widget, MurvelTextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
 
+// Keeps the fonts that `applyFont` sets on `widget` and on everything in it at no more than
+// `largest`, whatever the window's text size: for a part that must leave room to something else
+// that grows with the text. An inner limit can only lower an outer one. A widget that only
+// inherits its font takes it from the nearest widget with a font, so the limited widget wants
+// one of its own.
+void limitTypeSize(QWidget* widget, MurvelTypeSize largest);
+// The text size the fonts inside `widget` are taken at: its window's, held to the limits set on it
+// and on the widgets that hold it.
+MurvelTypeSize typeSizeAt(const QWidget* widget);
+
 } // namespace MurvelUI

@@ -900,4 +900,62 @@ TEST(ContactsPanelView, AnOpenContactShowsOneCardThatFollowsTheViewport) {
     EXPECT_FALSE(keyboard.anyControlFocused());
 }
 
+// The panel grows to what the screen allows before its list or card scrolls, at every text size:
+// it never asks for more than that height, the list shows whole rows where the screen has the
+// room for them, and the card opens on its header and first number with room to scroll through.
+TEST(ContactsPanelView, FitsTheScreenAndLeavesTheListAndTheCardTheirRoomAtEveryTextSize) {
+    const struct {
+        const char* screen;
+        int maximumHeight; // the screen's height less 32
+        int wholeRows;     // rows of the list shown in full, at least
+        int cardViewport;  // height of the card's scrolling part, at least
+        bool noticeFits;   // a notice fits above a list of the smallest height too
+    } screens[] = {{"1920x1080", 1048, 4, 496, true}, {"1280x800", 768, 2, 400, true}, {"1366x768", 736, 2, 380, false}};
+    // The first person has six numbers: a card taller than any of these screens.
+    std::vector<DialcoveCore::Contact> people = Contacts::numbered(30);
+    std::vector<DialcoveCore::ContactField> numbers = people.front().fields();
+    for (int i = 2; i <= 6; ++i)
+        numbers.push_back(Contacts::field(("person-1-extra-" + std::to_string(i)).c_str(),
+                                          DialcoveCore::FieldKind::phone, "work",
+                                          ("+55 11 3000-000" + std::to_string(i)).c_str()));
+    people.front() = DialcoveCore::Contact(people.front().id(), "Person 1", "Person", "1", "Company 1", "Engineer",
+                                           numbers);
+    const auto wholeIn = [](const QWidget* viewport, const QWidget* part) {
+        return viewport->rect().contains(QRect(part->mapTo(viewport, QPoint(0, 0)), part->size()));
+    };
+    for (const auto& screen : screens) {
+        for (MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+            SCOPED_TRACE(std::string(screen.screen) + " at text size " + std::to_string(int(size)));
+            ShownPanelView p(screen.maximumHeight);
+            p.environment().setTypeSize(size);
+            p.graph.openWith(people);
+            p.settle();
+            EXPECT_LE(p.view.height(), screen.maximumHeight);
+            if (screen.noticeFits) {
+                // A notice above the list takes its room from the list, not from below the screen.
+                p.graph.panel->keyboard().setShortcutConflict(true);
+                p.settle();
+                EXPECT_LE(p.view.height(), screen.maximumHeight) << "with a notice";
+                p.graph.panel->keyboard().setShortcutConflict(false);
+                p.settle();
+            }
+            const QWidget* list = p.view.listSection()->scrollArea()->viewport();
+            int whole = 0;
+            for (const Dialcove::ContactListRow* row : p.view.listSection()->rows())
+                whole += wholeIn(list, row) ? 1 : 0;
+            EXPECT_GE(whole, screen.wholeRows);
+
+            p.graph.navigation().openSelected();
+            p.settle();
+            const Dialcove::ContactDetailView* card = p.view.detailView();
+            ASSERT_NE(card, nullptr);
+            EXPECT_LE(p.view.height(), screen.maximumHeight);
+            const QWidget* cardViewport = card->scrollArea()->viewport();
+            EXPECT_GE(cardViewport->height(), screen.cardViewport);
+            EXPECT_TRUE(wholeIn(cardViewport, card->identityRow()));
+            EXPECT_TRUE(wholeIn(cardViewport, card->valueText(numbers.front().id)));
+        }
+    }
+}
+
 } // namespace

@@ -1,9 +1,12 @@
+#include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Brand/MurvelFont.hpp"
 #include "MurvelUI/Controls/MurvelText.hpp"
 #include "tests/MurvelUI/Support/KitTestSupport.hpp"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <algorithm>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace MurvelUI;
@@ -114,6 +117,56 @@ TEST(ApplyFont, FollowsTheWindowTheWidgetMovesTo) {
     text->setParent(&large);
     EXPECT_EQ(text->font().pixelSize(),
               textStylePixelSize(MurvelTextStyle::title3, MurvelTypeSize::xxxLarge));
+}
+
+TEST(LimitTypeSize, HoldsTheFontsInsideToTheNearestLowestLimit) {
+    // window size, outer limit, inner limit (none when equal to the outer), the size inside.
+    const struct {
+        MurvelTypeSize window;
+        MurvelTypeSize outer;
+        std::optional<MurvelTypeSize> inner;
+        MurvelTypeSize expected;
+    } cases[] = {
+        {MurvelTypeSize::accessibility5, MurvelTypeSize::xxxLarge, std::nullopt, MurvelTypeSize::xxxLarge},
+        {MurvelTypeSize::large, MurvelTypeSize::xxxLarge, std::nullopt, MurvelTypeSize::large},
+        {MurvelTypeSize::accessibility5, MurvelTypeSize::xxxLarge, MurvelTypeSize::accessibility2,
+         MurvelTypeSize::xxxLarge},
+        {MurvelTypeSize::accessibility5, MurvelTypeSize::accessibility2, MurvelTypeSize::medium,
+         MurvelTypeSize::medium},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.window));
+        QWidget window;
+        auto* outside = new MurvelText(QStringLiteral("outside"), &window);
+        auto* part = new QWidget(&window);
+        auto* holder = new QWidget(part);
+        auto* text = new MurvelText(QStringLiteral("inside"), holder);
+        auto* inherits = new MurvelText(QStringLiteral("inherits"), holder);
+        applyFont(outside, MurvelFont::detail);
+        applyFont(text, MurvelFont::heading);
+        MurvelEnvironment::of(&window)->setTypeSize(c.window);
+
+        limitTypeSize(part, c.outer);
+        applyFont(part, MurvelFont::detail);
+        if (c.inner)
+            limitTypeSize(holder, *c.inner);
+        // Made after the limits: it takes them as it comes in.
+        auto* late = new MurvelText(QStringLiteral("late"));
+        applyFont(late, MurvelFont::support);
+        late->setParent(holder);
+
+        EXPECT_EQ(typeSizeAt(text), c.expected);
+        EXPECT_EQ(text->font(), fontFor(MurvelFont::heading, c.expected));
+        // A font only inherited comes from the nearest widget with a font: here the limited part.
+        EXPECT_EQ(inherits->font().pixelSize(),
+                  fontFor(MurvelFont::detail, std::min(c.window, c.outer)).pixelSize());
+        EXPECT_EQ(late->font(), fontFor(MurvelFont::support, c.expected));
+        EXPECT_EQ(outside->font(), fontFor(MurvelFont::detail, c.window)) << "a limit holds only inside";
+
+        // The window's size still counts below the limit.
+        MurvelEnvironment::of(&window)->setTypeSize(MurvelTypeSize::xSmall);
+        EXPECT_EQ(text->font(), fontFor(MurvelFont::heading, MurvelTypeSize::xSmall));
+    }
 }
 
 } // namespace
