@@ -736,7 +736,15 @@ TEST_F(LiveRuntimeTest, ThePanelGetsTheKeyboardBackWhenTheAccessWindowItOpenedCl
         runtime->start();
         runtime->togglePanel(false);
         Dialcove::SearchPanel* window = runtime->searchPanel();
-        ASSERT_TRUE(waitUntil([&] { return client.focusedWindow() == window->winId(); }));
+        const auto panelHasTheKeyboard = [&] { return client.focusedWindow() == window->winId(); };
+        // A window manager that has just started may still hand the focus to a window of its own
+        // as it finishes starting; the user then opens the panel again.
+        if (c.windowManager && !QTest::qWaitFor(panelHasTheKeyboard, 2000)) {
+            runtime->togglePanel(false);
+            ASSERT_TRUE(waitUntil([&] { return runtime->panel().session().phase() == PanelPhase::closed; }));
+            runtime->togglePanel(false);
+        }
+        ASSERT_TRUE(waitUntil(panelHasTheKeyboard));
         ASSERT_EQ(runtime->panel().session().phase(), PanelPhase::permission);
 
         MurvelUI::MurvelButton* open = nullptr;

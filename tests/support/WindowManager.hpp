@@ -50,7 +50,17 @@ private:
                 xcb_get_property_reply_t* property = xcb_get_property_reply(
                     connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
                     nullptr);
-                found = property != nullptr && xcb_get_property_value_length(property) == 4;
+                if (property != nullptr && xcb_get_property_value_length(property) == 4) {
+                    // A manager that ended leaves the root's property naming a window that is gone:
+                    // only a check window that names itself is this manager's.
+                    const xcb_window_t check = *static_cast<const xcb_window_t*>(xcb_get_property_value(property));
+                    xcb_get_property_reply_t* own = xcb_get_property_reply(
+                        connection, xcb_get_property(connection, 0, check, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                        nullptr);
+                    found = own != nullptr && xcb_get_property_value_length(own) == 4 &&
+                            *static_cast<const xcb_window_t*>(xcb_get_property_value(own)) == check;
+                    free(own);
+                }
                 free(property);
             }
             free(atom);
