@@ -1,5 +1,7 @@
 #include "DialcoveLauncher/CommandLine.hpp"
 
+#include <cstdio>
+
 namespace DialcoveLauncher {
 
 CommandLine CommandLine::parse(const std::vector<std::string_view>& arguments) {
@@ -72,6 +74,23 @@ std::string CommandLine::usage() {
            "\n"
            "Exit status: 0 when started or answered; 1 when it cannot start or the\n"
            "running copy does not answer; 2 for an argument it does not know.\n";
+}
+
+std::optional<int> CommandLine::answer(const std::string& versionLine) const {
+    switch (action) {
+    case Action::help:
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    case Action::version:
+        std::printf("%s\n", versionLine.c_str());
+        return 0;
+    case Action::refuse:
+        std::fprintf(stderr, "dialcove: %s\n", problem.c_str());
+        return usageError;
+    case Action::start:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace DialcoveLauncher

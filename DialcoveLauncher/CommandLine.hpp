@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct CommandLine {
 
     // The usage text --help prints, ending in a line end.
     static std::string usage();
+
+    // Answers help, version and a refused line on the standard streams, `versionLine` being
+    // what --version prints; the exit status, or none for a start.
+    std::optional<int> answer(const std::string& versionLine) const;
 };
 
 } // namespace DialcoveLauncher

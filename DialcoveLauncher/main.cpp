@@ -23,19 +23,8 @@ std::string environment(const char* name) {
 int main(int argc, char** argv) {
     using DialcoveLauncher::CommandLine;
     const CommandLine line = CommandLine::parse(argc, argv);
-    switch (line.action) {
-    case CommandLine::Action::help:
-        std::fputs(CommandLine::usage().c_str(), stdout);
-        return 0;
-    case CommandLine::Action::version:
-        std::printf("%s %s\n", DIALCOVE_NAME, DIALCOVE_VERSION);
-        return 0;
-    case CommandLine::Action::refuse:
-        std::fprintf(stderr, "dialcove: %s\n", line.problem.c_str());
-        return CommandLine::usageError;
-    case CommandLine::Action::start:
-        break;
-    }
+    if (const std::optional<int> status = line.answer(std::string(DIALCOVE_NAME) + " " + DIALCOVE_VERSION))
+        return *status;
 
     // A copy runs: it gets the request and this start ends here. Where the lock's folder is not one
     // to trust, or the lock cannot be asked, the application itself says what is wrong.

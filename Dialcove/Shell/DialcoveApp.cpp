@@ -92,21 +92,11 @@ int DialcoveApp::run() {
     // Answered before anything else, so it works without a display and beside a running copy.
     using DialcoveLauncher::CommandLine;
     const CommandLine line = CommandLine::parse(argc_, argv_);
-    switch (line.action) {
-    case CommandLine::Action::help:
-        std::fputs(CommandLine::usage().c_str(), stdout);
-        return 0;
-    case CommandLine::Action::version:
+    if (line.action == CommandLine::Action::version)
         applyApplicationIdentity();
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
-        return 0;
-    case CommandLine::Action::refuse:
-        std::fprintf(stderr, "dialcove: %s\n", line.problem.c_str());
-        return CommandLine::usageError;
-    case CommandLine::Action::start:
-        break;
-    }
+    const QString versionLine = QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion();
+    if (const std::optional<int> status = line.answer(versionLine.toStdString()))
+        return *status;
     // A launcher that became this program says where it is: that is the program the user starts,
     // which the Open at Login entry names. No program started from here inherits it.
     Platform::AppInstallation::setLauncher(qEnvironmentVariable(CommandLine::launcherVariable));
