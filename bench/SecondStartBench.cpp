@@ -9,7 +9,7 @@
 // Counters (medians of the repetitions): second_process_cpu_ms, the second process's own CPU time
 // (user and system, from wait4), and second_process_ms, its time from exec to exit.
 #include "ProgramEnvironment.hpp"
-#include "SecondStartHome.hpp"
+#include "BenchHome.hpp"
 #include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
 
 #include <QDir>
@@ -58,7 +58,7 @@ struct Desktop {
 
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
-    SecondStartHome home;
+    BenchHome home{50};
     QProcess first;
     QByteArray log;
     std::vector<std::string> environment;

@@ -7,6 +7,7 @@
 //   BM_HotKeyToPanel: from the hot key pressed to the panel mapped, first show (arg 1) and a later
 //     show of the same run (arg 0), over the 20,000 cards.
 // Each figure is the median of the repetitions (at least 10 starts).
+#include "BenchHome.hpp"
 #include "ProgramEnvironment.hpp"
 #include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
 
@@ -28,38 +29,6 @@
 namespace {
 
 constexpr int kRepetitions = 12;
-
-// A home with consent given, the welcome seen and `cards` one-file cards.
-class BenchHome {
-public:
-    explicit BenchHome(int cards) {
-        QDir().mkpath(path("data/contacts"));
-        QDir().mkpath(path("config/dialcove"));
-        for (int n = 0; n < cards; ++n) {
-            QFile file(path(QString("data/contacts/card-%1.vcf").arg(n)));
-            file.open(QIODevice::WriteOnly);
-            file.write(
-                QString("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-%1\r\nFN:Person %1\r\nN:%1;Person;;;\r\n"
-                        "TEL;TYPE=CELL:+1 555 %2\r\nEMAIL:person%1@example.com\r\nEND:VCARD\r\n")
-                    .arg(n)
-                    .arg(1000000 + n)
-                    .toUtf8());
-        }
-        QFile consent(path("config/dialcove/addressbook.conf"));
-        consent.open(QIODevice::WriteOnly);
-        consent.write("[General]\nconsent=given\n");
-        QFile defaults(path("config/dialcove/dialcove.ini"));
-        defaults.open(QIODevice::WriteOnly);
-        defaults.write("[General]\nhasSeenWelcome=true\n");
-    }
-
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
-
-    QProcessEnvironment environment() const { return BenchProgram::environmentIn(QDir(dir_.path())); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // The display, the tray and the two homes, made once for every benchmark.
 struct Desktop {

@@ -14,7 +14,7 @@
 // the focus; second_process_cpu_ms and second_process_ms, the second process's own CPU time and
 // its time from exec to exit (not known for /2, which sway starts).
 #include "ProgramEnvironment.hpp"
-#include "SecondStartHome.hpp"
+#include "BenchHome.hpp"
 #include "Platform/Launcher/InstanceAddress.hpp"
 
 #include <QByteArray>
@@ -262,7 +262,7 @@ struct SwayDesktop {
     QByteArray display;
     xcb_connection_t* x = nullptr;
     xcb_window_t root = 0;
-    SecondStartHome home;
+    BenchHome home{50};
     QProcess first;
     std::vector<std::string> environment;
     std::string problem;

@@ -8,18 +8,18 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// The home of the copy a second-start bench reaches: 50 one-file cards, consent given and the
-// welcome seen, so the copy settles silently and its panel opens on a list.
-class SecondStartHome {
+// A bench's home: `cards` one-file cards, consent given and the welcome seen, so the program
+// settles silently and its panel opens on a list.
+class BenchHome {
 public:
-    SecondStartHome() {
+    explicit BenchHome(int cards) {
         QDir().mkpath(path("data/contacts"));
         QDir().mkpath(path("config/dialcove"));
-        for (int n = 0; n < 50; ++n) {
+        for (int n = 0; n < cards; ++n) {
             QFile file(path(QString("data/contacts/card-%1.vcf").arg(n)));
             file.open(QIODevice::WriteOnly);
             file.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-%1\r\nFN:Person %1\r\nN:%1;Person;;;\r\n"
-                               "TEL;TYPE=CELL:+1 555 %2\r\nEND:VCARD\r\n")
+                               "TEL;TYPE=CELL:+1 555 %2\r\nEMAIL:person%1@example.com\r\nEND:VCARD\r\n")
                            .arg(n)
                            .arg(1000000 + n)
                            .toUtf8());
