@@ -110,7 +110,7 @@ void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
         if (!managed_)
             focus_->remember(own);
         qApp->installEventFilter(compositionFilter_.get());
-        focusArrivalsAtShow_ = windows_.focusArrivals(*windowHandle());
+        focusAtShow_ = windows_.keyboardFocus(*windowHandle());
     }
     place(frame);
     if (!wasVisible)
@@ -235,18 +235,21 @@ void FloatingPanel::releaseInputs() {
 
 void FloatingPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // The click that took the focus landed in a window of the desktop this program cannot see. Only
-    // a focus the desktop gave since the panel showed can be lost so: shown again just after it closed,
-    // the panel is still Qt's focus window and counts as active, until Qt's late word that the
-    // closed panel lost the focus comes, maybe before the desktop focused the panel anew.
+    // The click that took the focus landed in a window of the desktop this program cannot see.
     if (managed_ && event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
-        outsideClicks_->isWatching() && focusedSinceShown())
+        outsideClicks_->isWatching() && lostDesktopsFocus())
         emit outsideClicked();
 }
 
-bool FloatingPanel::focusedSinceShown() const {
-    const qint64 arrivals = windowHandle() != nullptr ? windows_.focusArrivals(*windowHandle()) : -1;
-    return arrivals < 0 || focusArrivalsAtShow_ < 0 || arrivals > focusArrivalsAtShow_;
+bool FloatingPanel::lostDesktopsFocus() const {
+    // Shown again just after it closed, the panel is still Qt's focus window and counts as active,
+    // until Qt's late word that the closed panel lost the focus comes: maybe before the desktop
+    // focused the panel anew, maybe just after. Only a focus the desktop gave since the panel showed,
+    // and then took, counts.
+    const auto now = windowHandle() != nullptr ? windows_.keyboardFocus(*windowHandle()) : std::nullopt;
+    if (!now || !focusAtShow_)
+        return true;
+    return now->arrivals > focusAtShow_->arrivals && !now->held;
 }
 
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {

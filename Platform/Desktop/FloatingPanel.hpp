@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 
@@ -106,7 +107,7 @@ private:
     void keepPlace();
     void finishDismissal();
     void checkPlace();
-    bool focusedSinceShown() const;
+    bool lostDesktopsFocus() const;
 
     WindowSystem& windows_;
     std::unique_ptr<FocusHandoff> focus_;
@@ -121,8 +122,8 @@ private:
     QPoint placed_;
     int placeRequests_ = 0;
     QTimer placeCheck_;
-    // The window system's count of the focus arriving at the panel when it last showed.
-    qint64 focusArrivalsAtShow_ = -1;
+    // The panel's keyboard focus as the window system told it when the panel last showed.
+    std::optional<WindowSystem::KeyboardFocus> focusAtShow_;
     // The desktop's taking of a copy, which a dismissal waits for while it runs.
     std::unique_ptr<ClipboardHandover> clipboard_;
     QTimer handoverWait_;

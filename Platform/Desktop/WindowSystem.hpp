@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QRect>
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -75,14 +76,18 @@ public:
     // a tray that lays itself out after embedding it): nothing tells the window it moved.
     virtual QRect frameOnScreen(const QWindow& window) const = 0;
 
-    // How many times the display server has moved the keyboard focus to `window` so far (a focus
-    // that is only where the pointer is does not count); -1 where the backend cannot tell. Qt's own
-    // record lags it: a window that lost the focus stays Qt's focus window for a moment, so one hidden
-    // and shown again within that moment counts as focused before the desktop focused it anew, and
-    // then loses that focus when the moment ends.
-    virtual qint64 focusArrivals(const QWindow& window) const {
+    // The keyboard focus of `window` as the display server told it: how many times it came to the
+    // window so far, and whether the window has it now; nothing where the backend cannot tell. Qt's
+    // own record lags it: a window that lost the focus stays Qt's focus window for a moment, so one
+    // hidden and shown again within that moment counts as focused before the desktop focused it
+    // anew, and Qt's word that it lost the focus may come when the desktop just gave it back.
+    struct KeyboardFocus {
+        qint64 arrivals = 0;
+        bool held = false;
+    };
+    virtual std::optional<KeyboardFocus> keyboardFocus(const QWindow& window) const {
         Q_UNUSED(window)
-        return -1;
+        return std::nullopt;
     }
 };
 

@@ -353,21 +353,22 @@ bool X11EventHub::nativeEventFilter(const QByteArray& eventType, void* message, 
             emit rootPropertyChanged(property->atom);
         return false;
     }
-    case XCB_FOCUS_IN: {
-        // The focus moved to the window (Normal), or did so during a grab (WhileGrabbed); not the
-        // pointer's focus, nor the return of a focus it already had when a grab ends.
-        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        const bool moved =
-            focus->mode == XCB_NOTIFY_MODE_NORMAL || focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
-        const bool pointers = focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
-                              focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
-                              focus->detail == XCB_NOTIFY_DETAIL_NONE;
-        if (moved && !pointers)
-            ++focusArrivals_[focus->event];
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        // As Qt reads them: a focus that is only where the pointer is does not count, nor, on the
+        // way out, one that went into a window inside.
+        const auto* change = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if (change->detail == XCB_NOTIFY_DETAIL_POINTER ||
+            (type == XCB_FOCUS_OUT && change->detail == XCB_NOTIFY_DETAIL_INFERIOR))
+            return false;
+        KeyboardFocus& focus = focus_[change->event];
+        if (type == XCB_FOCUS_IN && !focus.held)
+            ++focus.arrivals;
+        focus.held = type == XCB_FOCUS_IN;
         return false;
     }
     case XCB_DESTROY_NOTIFY:
-        focusArrivals_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        focus_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         return false;
     case XCB_GE_GENERIC: {
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
@@ -387,13 +388,13 @@ bool X11EventHub::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
 }
 
-qint64 X11EventHub::focusArrivals(const QWindow& window) const {
+std::optional<WindowSystem::KeyboardFocus> X11EventHub::keyboardFocus(const QWindow& window) const {
     if (connection_ == nullptr)
-        return -1;
+        return std::nullopt;
     if (window.handle() == nullptr)
-        return 0;
-    const auto found = focusArrivals_.find(static_cast<quint32>(window.winId()));
-    return found == focusArrivals_.end() ? 0 : found->second;
+        return KeyboardFocus{};
+    const auto found = focus_.find(static_cast<quint32>(window.winId()));
+    return found == focus_.end() ? KeyboardFocus{} : found->second;
 }
 
 std::unique_ptr<FocusHandoff> X11EventHub::makeFocusHandoff() {

@@ -48,8 +48,8 @@ public:
     std::unique_ptr<HotKeyRegistrar> makeHotKeyRegistrar(QObject* parent = nullptr) override;
     std::unique_ptr<ClipboardHandover> makeClipboardHandover(QObject* parent = nullptr) override;
     QRect frameOnScreen(const QWindow& window) const override;
-    // Counted from the FocusIn events of our own windows that Qt reads.
-    qint64 focusArrivals(const QWindow& window) const override;
+    // Followed in the focus events of our own windows that Qt reads.
+    std::optional<KeyboardFocus> keyboardFocus(const QWindow& window) const override;
     // A client owns the _NET_SYSTEM_TRAY_Sn selection of the screen.
     bool systemTrayRunning() const override;
     // Managed under a Wayland session, where the X server is XWayland.
@@ -99,8 +99,8 @@ private:
     quint8 xkbFirstEvent_ = 0;
     int rawWanted_ = 0;
     bool underWayland_ = false;
-    // Our windows' focus arrivals, by X window, until the window is destroyed.
-    std::unordered_map<quint32, qint64> focusArrivals_;
+    // Our windows' keyboard focus, by X window, until the window is destroyed.
+    std::unordered_map<quint32, KeyboardFocus> focus_;
     mutable std::unordered_map<std::string, quint32> atoms_;
 };
 

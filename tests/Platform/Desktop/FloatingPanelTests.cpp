@@ -6,6 +6,7 @@
 #include "tests/Platform/X11/X11TestClient.hpp"
 #include "tests/Platform/X11/XTestSupport.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -268,9 +269,9 @@ private:
 };
 
 // Closed and shown again at once, the panel is still Qt's focus window; Qt's word that the closed
-// panel lost the focus comes a moment later, before the desktop focused the shown one. That is no
-// click outside: the panel stays, takes the focus the desktop then gives it, and a focus the
-// desktop moves elsewhere after that closes it.
+// panel lost the focus comes a moment later, before the desktop focused the shown one or just after.
+// Neither is a click outside: the panel stays and takes the focus the desktop gives it, and only a
+// focus the desktop moves elsewhere after that closes it.
 TEST(PanelInAWaylandSession, ShownAgainAtOnceItWaitsForTheDesktopsFocus) {
     qputenv("WAYLAND_DISPLAY", "wayland-test");
     X11EventHub hub;
@@ -310,6 +311,11 @@ TEST(PanelInAWaylandSession, ShownAgainAtOnceItWaitsForTheDesktopsFocus) {
     EXPECT_EQ(outsideClicks, 0);
 
     EXPECT_TRUE(focusPanel());
+    // The word coming just after the desktop's focus, as it does when both meet.
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(outsideClicks, 0);
+    QApplication::setActiveWindow(&panel);
     ASSERT_TRUE(xdotool({"type", "ana"}));
     EXPECT_TRUE(waitUntil([&] { return field->text() == "ana"; })) << field->text().toStdString();
 
