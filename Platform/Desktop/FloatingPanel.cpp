@@ -179,11 +179,21 @@ void FloatingPanel::checkPlace() {
     if (!sway_ || !isVisible())
         return;
     sway_->askWhereWindowIs(static_cast<quint32>(winId()), [self = QPointer(this)](std::optional<QRect> shown) {
-        if (!self || !shown || !self->isVisible() || shown->topLeft() == self->placed_ ||
-            self->placeRequests_ >= maximumPlaceRequests)
+        if (!self || !shown || !self->isVisible() || self->placeRequests_ >= maximumPlaceRequests)
             return;
+        QPoint target = self->placed_;
+        if (shown->topLeft() == self->placed_) {
+            // sway shows the panel in place, but may have taken the move in the same step as its
+            // centring at the new size and told XWayland only of the centring (Qt's own record then
+            // has the place asked for): menus and tooltips would open that far from the panel. A
+            // move a pixel off tells XWayland where the panel is; the move event brings it back.
+            const QRect own = self->windows_.frameOnScreen(*self->windowHandle());
+            if (own.isEmpty() || own.topLeft() == self->placed_)
+                return;
+            target.ry() += 1;
+        }
         ++self->placeRequests_;
-        self->sway_->moveWindow(static_cast<quint32>(self->winId()), self->placed_.x(), self->placed_.y());
+        self->sway_->moveWindow(static_cast<quint32>(self->winId()), target.x(), target.y());
         self->placeCheck_.start();
     });
 }
