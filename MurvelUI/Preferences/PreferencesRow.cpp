@@ -112,7 +112,14 @@ int PreferencesRow::controlSlotWidth() const {
 
 PreferencesRow::Placement PreferencesRow::place(int width) const {
     const int padding = verticalPadding();
-    const QSize control = controlSize();
+    QSize control = controlSize();
+    // Wider than the row (a long choice at the largest text size), the control takes the row's
+    // width and wraps its title rather than run past the window's edge.
+    if (control.width() > width) {
+        const int narrowed = std::max(0, width);
+        const int height = control_->hasHeightForWidth() ? control_->heightForWidth(narrowed) : control.height();
+        control = QSize(narrowed, std::max(control.height(), height));
+    }
     const bool shown = showsControl();
     Placement placement;
     if (isVertical()) {
@@ -122,7 +129,8 @@ PreferencesRow::Placement PreferencesRow::place(int width) const {
         placement.control = QRect(width - control.width(), controlTop, control.width(), control.height());
         placement.height = controlTop + (shown ? control.height() : 0);
     } else {
-        const int labelWidth = std::max(0, width - (shown ? controlSlotWidth() + horizontalSpacing : 0));
+        const int slot = std::min(controlSlotWidth(), width);
+        const int labelWidth = std::max(0, width - (shown ? slot + horizontalSpacing : 0));
         const int labelHeight = label_->heightForWidth(labelWidth);
         const int content = std::max(labelHeight, control.height());
         placement.label = QRect(0, (content - labelHeight) / 2, labelWidth, labelHeight);

@@ -12,7 +12,9 @@ class MurvelStack;
 class MurvelText;
 
 // A labelled preference row: the title (title 3) with an optional note under it in the secondary
-// colour, and one control in the `support` font at the large control size, never compressed.
+// colour, and one control in the `support` font at the large control size, never compressed below
+// its ideal width unless that is wider than the row (the control then takes the row's width and
+// wraps its title).
 //
 // Up to the largest regular text size the label takes the width the control leaves and the two sit
 // side by side, 12 points apart, centred vertically; at the accessibility sizes the label takes the

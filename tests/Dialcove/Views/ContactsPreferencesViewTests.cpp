@@ -230,7 +230,8 @@ TEST_F(ContactsPreferencesViewTest, ListsTheNinePlansInOrderWhateverTheLocale) {
 }
 
 // In the preferences window, opening the country menu or choosing any country (the longest names
-// included) leaves the window's size as it was, at the usual and the largest text size.
+// included) leaves the window's size as it was, and the menu inside the window, at the usual and the
+// largest text size.
 TEST_F(ContactsPreferencesViewTest, ChoosingAnyCountryKeepsTheWindowsSize) {
     Machine here(xdg.path("here.ini"), shared);
     for (const MurvelUI::MurvelTypeSize size : {MurvelUI::MurvelTypeSize::large,
@@ -258,6 +259,9 @@ TEST_F(ContactsPreferencesViewTest, ChoosingAnyCountryKeepsTheWindowsSize) {
             SCOPED_TRACE(menu->text().toStdString());
             EXPECT_EQ(here.settings.values().phonePlan, plans[index]);
             EXPECT_EQ(native->size(), shown);
+            // Inside the form, its title wrapped where the longest names are wider than the row.
+            const QRect inView(menu->mapTo(view, QPoint(0, 0)), menu->size());
+            EXPECT_TRUE(view->rect().contains(inView)) << inView.left() << " + " << inView.width();
         }
         native->close();
     }

@@ -123,7 +123,9 @@ TEST(PreferencesRow, AHiddenControlLeavesTheLabelTheWholeWidth) {
 }
 
 // Choosing a longer country widens the menu, not the row: the label keeps the room the widest choice
-// leaves, so the note wraps alike and the row (and the window around it) keeps its height.
+// leaves, so the note wraps alike and the row (and the window around it) keeps its height. At the
+// largest text size, where the longest names are wider than the row, the menu takes the row's width
+// and wraps its title instead of running past the edge.
 TEST(PreferencesRow, AChoiceMenuKeepsTheLabelAndTheHeightWhateverIsChosen) {
     const QStringList choices{QStringLiteral("Spain (+34)"), QStringLiteral("United States / Canada (+1)"),
                               QStringLiteral("Other: only numbers with +")};
@@ -138,20 +140,24 @@ TEST(PreferencesRow, AChoiceMenuKeepsTheLabelAndTheHeightWhateverIsChosen) {
         layOut(row, 496);
         const QRect label = rectIn(row.labelBlock(), &row);
         const int height = row.height();
-        const QSize hint = row.sizeHint();
         for (const QString& choice : choices) {
             SCOPED_TRACE(choice.toStdString());
             menu->setSelection(choice);
             layOut(row, 496);
             EXPECT_EQ(rectIn(row.labelBlock(), &row), label);
-            EXPECT_EQ(row.height(), height);
-            EXPECT_EQ(row.sizeHint(), hint);
             const QRect control = rectIn(menu, &row);
-            EXPECT_EQ(control.width(), menu->sizeHint().width()) << "as wide as its label";
+            EXPECT_EQ(control.width(), std::min(menu->sizeHint().width(), 496)) << "as wide as its label";
             EXPECT_EQ(control.right(), 495);
-            if (!row.isVertical()) {
+            if (row.isVertical()) {
+                EXPECT_GE(control.left(), 0);
+                EXPECT_GE(control.height(), menu->heightForWidth(control.width()));
+            } else {
+                EXPECT_EQ(row.height(), height);
                 EXPECT_GE(control.left() - label.right() - 1, 12);
             }
+        }
+        if (size == MurvelTypeSize::accessibility5) {
+            EXPECT_GT(menu->sizeHint().width(), 496) << "the case of a choice wider than the row";
         }
     }
 }
