@@ -1,16 +1,19 @@
 #include "Dialcove/Services/ContactSettings.hpp"
 #include "Dialcove/Shell/AppWindows.hpp"
 #include "Dialcove/Views/ContactsPreferencesView.hpp"
+#include "MurvelUI/Controls/BrandFocusRing.hpp"
 #include "MurvelUI/Preferences/PreferencesChoiceMenu.hpp"
 #include "MurvelUI/Windows/PreferencesWindow.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "tests/Platform/X11/XTestSupport.hpp"
+#include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -49,11 +52,13 @@ TEST(PreferencesWindowOnTheDisplay, OpensCentredTakesKeysAndClosesWithoutEndingT
     EXPECT_LE(std::abs(centre.y() - 400), 1);
     const WId shown = window->winId();
 
-    // Keys alone: Tab past the login switch to the country code, open it, take the first entry.
+    // Keys alone: the window opens with the focus on its first control, the login switch; Tab goes
+    // on to the country code; open it, take the first entry.
     auto* menu =
         window->findChild<MurvelUI::PreferencesChoiceMenu*>(QStringLiteral("preferences.countryCode"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(xdotool({"key", "Tab", "Tab"}));
+    EXPECT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>(QStringLiteral("preferences.loginSwitch")));
+    ASSERT_TRUE(xdotool({"key", "Tab"}));
     ASSERT_TRUE(waitUntil([&] { return menu->hasFocus(); }));
     ASSERT_TRUE(xdotool({"key", "space"}));
     ASSERT_TRUE(waitUntil([&] { return menu->openMenu() && menu->openMenu()->isVisible(); }));
@@ -78,6 +83,127 @@ TEST(PreferencesWindowOnTheDisplay, OpensCentredTakesKeysAndClosesWithoutEndingT
     EXPECT_EQ(menu->text(), QStringLiteral("Brazil (+55)"));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+}
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+bool ringShows(QWidget* control) {
+    for (auto* ring : control->window()->findChildren<MurvelUI::BrandFocusRing*>())
+        if (ring->control() == control)
+            return ring->isOn() && ring->isVisible();
+    return false;
+}
+
+// Tab and Shift+Tab stop only at controls that show they have the focus, round and round: the login
+// switch, the sync folder's button under the note, the country code. Nothing else, such as the
+// scrolling area that holds the form, takes a stop where the focus would not show.
+TEST(PreferencesWindowOnTheDisplay, TabStopsOnlyAtControlsThatShowTheirRing) {
+    TestSupport::XdgSandbox xdg;
+    // No sync folder: the note shows with its button.
+    auto settings = settingsOver(xdg.path("defaults.ini"), xdg.path("missing"));
+    ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
+    QWidget* window = Dialcove::showPreferencesWindow(*settings);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow() && focused() != nullptr; }));
+    syncWithX();
+    const QStringList expected{QStringLiteral("preferences.loginSwitch"),
+                               QStringLiteral("preferences.chooseSyncFolder"),
+                               QStringLiteral("preferences.countryCode")};
+    ASSERT_EQ(focused()->objectName(), expected.first());
+
+    for (const char* key : {"Tab", "shift+Tab"}) {
+        SCOPED_TRACE(key);
+        const bool forward = std::string_view(key) == "Tab";
+        QStringList stops;
+        for (int press = 1; press <= 2 * int(expected.size()); ++press) {
+            QWidget* before = focused();
+            ASSERT_TRUE(xdotool({"key", key}));
+            ASSERT_TRUE(waitUntil([&] { return focused() != before; }))
+                << "press " << press << " left the focus on " << before->metaObject()->className();
+            QWidget* stop = focused();
+            stops << stop->objectName();
+            EXPECT_TRUE(stop->isVisible()) << stop->metaObject()->className();
+            EXPECT_TRUE(waitUntil([&] { return ringShows(stop); }))
+                << "no ring on " << stop->metaObject()->className() << " " << stop->objectName().toStdString();
+        }
+        QStringList round = expected;
+        if (forward)
+            round = round.mid(1) + round.mid(0, 1);
+        else
+            std::reverse(round.begin(), round.end());
+        EXPECT_EQ(stops, round + round) << stops.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// The country menu opens under its button, or above it where the screen has no room below, never
+// over it and never past the screen's edge; choosing any country leaves the window as it was, a
+// longer name included.
+TEST(PreferencesWindowOnTheDisplay, TheCountryMenuOpensBesideItsButtonAndTheWindowKeepsItsSize) {
+    TestSupport::WindowManager manager;
+    ASSERT_TRUE(manager.isRunning());
+    TestSupport::XdgSandbox xdg;
+    const QString folder = xdg.path("sync");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto settings = settingsOver(xdg.path("defaults.ini"), folder);
+    ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
+    QWidget* window = Dialcove::showPreferencesWindow(*settings);
+    const auto framed = [&] { return window->frameGeometry().top() < window->geometry().top(); };
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow() && framed(); }));
+    syncWithX();
+    auto* menu =
+        window->findChild<MurvelUI::PreferencesChoiceMenu*>(QStringLiteral("preferences.countryCode"));
+    ASSERT_NE(menu, nullptr);
+    const QSize size = window->size();
+    const int trailing = menu->geometry().right();
+    const QRect screen = window->screen()->availableGeometry();
+
+    // Opens the menu from the keyboard and checks where it shows; true when it is above the button.
+    const auto openAndCheck = [&](bool& above) {
+        menu->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(xdotool({"key", "space"}));
+        ASSERT_TRUE(waitUntil([&] { return menu->openMenu() && menu->openMenu()->isVisible(); }));
+        syncWithX();
+        const QRect button(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+        const QRect popup = menu->openMenu()->geometry();
+        EXPECT_FALSE(popup.intersects(button)) << "button " << button.top() << ".." << button.bottom()
+                                               << ", menu " << popup.top() << ".." << popup.bottom();
+        EXPECT_TRUE(screen.contains(popup));
+        EXPECT_EQ(popup.left(), button.left());
+        above = popup.bottom() < button.top();
+        EXPECT_EQ(window->size(), size) << "opened";
+    };
+
+    const auto& plans = DialcoveCore::allPhonePlans;
+    for (std::size_t index = 0; index < plans.size(); ++index) {
+        SCOPED_TRACE(index);
+        bool above = true;
+        openAndCheck(above);
+        EXPECT_FALSE(above) << "there is room below";
+        QStringList keys{QStringLiteral("key")};
+        for (std::size_t down = 0; down <= index; ++down)
+            keys << QStringLiteral("Down");
+        keys << QStringLiteral("Return");
+        ASSERT_TRUE(xdotool(keys));
+        ASSERT_TRUE(waitUntil([&] { return settings->values().phonePlan == plans[index]; }));
+        ASSERT_TRUE(waitUntil([&] { return !menu->openMenu(); }));
+        syncWithX();
+        EXPECT_EQ(window->size(), size) << menu->text().toStdString();
+        EXPECT_EQ(menu->geometry().right(), trailing) << "at the row's trailing edge";
+    }
+
+    // Moved down to the screen's bottom edge, the window leaves the menu no room below its button.
+    const QRect frame = window->frameGeometry();
+    window->move(frame.left(), screen.bottom() + 1 - frame.height());
+    ASSERT_TRUE(waitUntil([&] { return window->frameGeometry().bottom() == screen.bottom(); }))
+        << window->frameGeometry().bottom();
+    syncWithX();
+    bool above = false;
+    openAndCheck(above);
+    EXPECT_TRUE(above);
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return !menu->openMenu(); }));
 }
 
 } // namespace

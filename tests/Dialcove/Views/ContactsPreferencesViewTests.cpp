@@ -4,6 +4,8 @@
 #include "Dialcove/Views/ContactsPreferencesView.hpp"
 #include "DialcoveCore/Shortcut.hpp"
 #include "MurvelPreferences/PreferenceSync.hpp"
+#include "MurvelUI/Brand/MurvelEnvironment.hpp"
+#include "MurvelUI/Brand/MurvelTypeSize.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Controls/KeyCaps.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
@@ -13,6 +15,7 @@
 #include "MurvelUI/Preferences/PreferencesGroup.hpp"
 #include "MurvelUI/Preferences/PreferencesRow.hpp"
 #include "MurvelUI/Preferences/PreferencesToggleRow.hpp"
+#include "MurvelUI/Windows/FixedWindow.hpp"
 #include "Platform/Installation/AutostartEntry.hpp"
 #include "Platform/Desktop/SyncFolderChoice.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
@@ -224,6 +227,44 @@ TEST_F(ContactsPreferencesViewTest, ListsTheNinePlansInOrderWhateverTheLocale) {
     EXPECT_EQ(entries, (QStringList{"Brazil (+55)", "United States / Canada (+1)", "Portugal (+351)",
                                     "Mexico (+52)", "Spain (+34)", "Germany (+49)", "Austria (+43)",
                                     "Switzerland (+41)", "Other: only numbers with +"}));
+}
+
+// In the preferences window, opening the country menu or choosing any country (the longest names
+// included) leaves the window's size as it was, and the menu inside the window, at the usual and the
+// largest text size.
+TEST_F(ContactsPreferencesViewTest, ChoosingAnyCountryKeepsTheWindowsSize) {
+    Machine here(xdg.path("here.ini"), shared);
+    for (const MurvelUI::MurvelTypeSize size : {MurvelUI::MurvelTypeSize::large,
+                                                MurvelUI::MurvelTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        MurvelUI::FixedWindow window(true, true, true);
+        ContactsPreferencesView* view = nullptr;
+        QWidget* native = window.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+            view = new ContactsPreferencesView(here.settings, true);
+            return view;
+        });
+        MurvelUI::MurvelEnvironment::of(native)->setTypeSize(size);
+        window.show(QStringLiteral("Preferences"), 560, {}, {});
+        TestSupport::drainEvents();
+        const QSize shown = native->size();
+        EXPECT_EQ(shown.width(), 560);
+        MurvelUI::PreferencesChoiceMenu* menu = view->countryCodeMenu();
+        const auto& plans = DialcoveCore::allPhonePlans;
+        for (std::size_t index = 0; index < plans.size(); ++index) {
+            menu->openChoices();
+            TestSupport::drainEvents();
+            EXPECT_EQ(native->size(), shown) << "opened";
+            menu->openMenu()->actions().at(qsizetype(index))->trigger();
+            TestSupport::drainEvents();
+            SCOPED_TRACE(menu->text().toStdString());
+            EXPECT_EQ(here.settings.values().phonePlan, plans[index]);
+            EXPECT_EQ(native->size(), shown);
+            // Inside the form, its title wrapped where the longest names are wider than the row.
+            const QRect inView(menu->mapTo(view, QPoint(0, 0)), menu->size());
+            EXPECT_TRUE(view->rect().contains(inView)) << inView.left() << " + " << inView.width();
+        }
+        native->close();
+    }
 }
 
 TEST_F(ContactsPreferencesViewTest, SnapshotModeLeavesTheLoginItemAlone) {

@@ -369,6 +369,26 @@ bool renderPreferences(const QString& folder, const QTemporaryDir& home) {
              ok;
         unreachableNative->close();
 
+        // The longest country name: the row keeps its room, and at the largest text size the menu
+        // wraps its title inside the window.
+        QTemporaryDir longHome;
+        Dialcove::ContactSettings northAmerica(
+            std::make_shared<Platform::UserDefaults>(longHome.filePath(QStringLiteral("defaults.ini"))),
+            std::nullopt,
+            Dialcove::ContactSettings::Sources{std::make_shared<Platform::SyncFolderStore>(std::nullopt),
+                                               [] { return std::optional<std::string>("US"); }});
+        FixedWindow longCountry(true, true, true);
+        QWidget* longNative = longCountry.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+            view = new Dialcove::ContactsPreferencesView(northAmerica, false, [](QWidget*) {}, &login);
+            return view;
+        });
+        MurvelEnvironment::of(longNative)->setForcedColorScheme(variant.scheme);
+        MurvelEnvironment::of(longNative)->setTypeSize(variant.size);
+        longCountry.show(QStringLiteral("Preferences"), 560, {}, {});
+        settle();
+        ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view-longest-country"), variant) && ok;
+        longNative->close();
+
         // A Wayland GNOME without the portal: no key, the desktop's own shortcut named instead.
         Dialcove::DesktopRoutes routes;
         routes.setTrayAvailable(false);
