@@ -142,7 +142,9 @@ int MurvelStackLayout::unbrokenWidth() const {
     int shown = 0;
     for (const int i : visibleEntries()) {
         const Entry& entry = items_[i];
-        const int width = entry.spacer           ? entry.minimumLength
+        // A frame along a row is the item's width, grown with its content where it may grow.
+        const int width = entry.spacer ? entry.minimumLength
+                          : entry.options.frame && axis_ == Axis::horizontal ? idealMainExtent(entry)
                           : entry.options.frame  ? *entry.options.frame
                           : entry.item->widget() ? unbrokenWidthOf(entry.item->widget())
                                                  : entry.item->sizeHint().width();
