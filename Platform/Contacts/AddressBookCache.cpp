@@ -318,7 +318,7 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
             PrefetchedFile& ahead = batch.files[inBatch++];
             switch (ahead.state) {
             case PrefetchedFile::State::read:
-                read = readFile(pass, names[done], entry, ahead.bytes, ahead.identity, false);
+                read = readFile(pass, names[done], entry, batch.bytesOf(ahead), ahead.identity, false);
                 break;
             case PrefetchedFile::State::unreadable:
                 read = readFile(pass, names[done], entry, std::nullopt, {}, false);

@@ -2,6 +2,7 @@
 
 #include "Platform/Contacts/AddressBookLogging.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -73,15 +74,14 @@ void FilePrefetcher::run() {
 FilePrefetcher::Batch FilePrefetcher::readBatch(std::size_t& from) const {
     Batch batch;
     batch.first = from;
-    std::size_t bytes = 0;
-    while (from < files_.size() && batch.files.size() < kBatchFiles && bytes < kBatchBytes) {
-        batch.files.push_back(prefetch(files_[from++]));
-        bytes += batch.files.back().bytes.size();
-    }
+    batch.files.reserve(std::min(kBatchFiles, files_.size() - from));
+    batch.bytes.reserve(kBatchStartBytes);
+    while (from < files_.size() && batch.files.size() < kBatchFiles && batch.bytes.size() < kBatchBytes)
+        batch.files.push_back(prefetch(files_[from++], batch.bytes));
     return batch;
 }
 
-PrefetchedFile FilePrefetcher::prefetch(const std::string& file) const {
+PrefetchedFile FilePrefetcher::prefetch(const std::string& file, std::string& bytes) const {
     PrefetchedFile ahead;
     const int descriptor = openCardFile(folder_, file);
     if (descriptor < 0) {
@@ -92,10 +92,12 @@ PrefetchedFile FilePrefetcher::prefetch(const std::string& file) const {
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<std::size_t>(info.st_size) < kMappedFrom) {
         ahead.identity = CardFileIdentity::of(info);
-        ahead.bytes.resize(static_cast<std::size_t>(info.st_size));
-        const auto filled = readInto(descriptor, ahead.bytes.data(), ahead.bytes.size());
+        ahead.offset = bytes.size();
+        bytes.resize(ahead.offset + static_cast<std::size_t>(info.st_size));
+        const auto filled = readInto(descriptor, bytes.data() + ahead.offset, bytes.size() - ahead.offset);
         ahead.state = filled ? PrefetchedFile::State::read : PrefetchedFile::State::unreadable;
-        ahead.bytes.resize(filled.value_or(0));
+        ahead.size = filled.value_or(0);
+        bytes.resize(ahead.offset + ahead.size);
     }
     ::close(descriptor);
     return ahead;

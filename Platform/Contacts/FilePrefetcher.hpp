@@ -8,16 +8,19 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace Platform {
 
-// One file's bytes as read ahead of the parser, and the file they were read from.
+// One file as read ahead of the parser: where its bytes are in its batch, and the file they were
+// read from.
 struct PrefetchedFile {
     enum class State { read, unreadable, leftToParser };
     State state = State::leftToParser;
-    std::string bytes;
+    std::size_t offset = 0; // into the batch's bytes
+    std::size_t size = 0;
     CardFileIdentity identity; // of what was opened, when it could be
 };
 
@@ -33,6 +36,12 @@ public:
     struct Batch {
         std::size_t first = 0; // the index of its first file
         std::vector<PrefetchedFile> files;
+        // The bytes of every file read, one after another: one allocation a batch, not one a file.
+        std::string bytes;
+
+        std::string_view bytesOf(const PrefetchedFile& file) const {
+            return std::string_view(bytes).substr(file.offset, file.size);
+        }
     };
 
     // `files` (paths below the folder) and the open `folder` must outlive the prefetcher.
@@ -49,12 +58,15 @@ public:
 private:
     static constexpr std::size_t kBatchFiles = 64;
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+    // Room a batch's bytes start with: a batch of one-card files, without growing.
+    static constexpr std::size_t kBatchStartBytes = std::size_t{64} << 10;
     static constexpr std::size_t kBatchesAhead = 4;
 
     void run();
     // The files from `from` on, up to a batch's worth; moves `from` past them.
     Batch readBatch(std::size_t& from) const;
-    PrefetchedFile prefetch(const std::string& file) const;
+    // Reads the file onto the end of `bytes`.
+    PrefetchedFile prefetch(const std::string& file, std::string& bytes) const;
 
     const std::vector<std::string>& files_;
     const int folder_;
