@@ -159,7 +159,8 @@ TEST(PreferencesWindowOnTheDisplay, TheCountryMenuOpensBesideItsButtonAndTheWind
     const int trailing = menu->geometry().right();
     const QRect screen = window->screen()->availableGeometry();
 
-    // Opens the menu from the keyboard and checks where it shows; true when it is above the button.
+    // Opens the menu from the keyboard and checks where it shows: under the button where it fits
+    // there, else above it. `above` tells which.
     const auto openAndCheck = [&](bool& above) {
         menu->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(xdotool({"key", "space"}));
@@ -172,6 +173,8 @@ TEST(PreferencesWindowOnTheDisplay, TheCountryMenuOpensBesideItsButtonAndTheWind
         EXPECT_TRUE(screen.contains(popup));
         EXPECT_EQ(popup.left(), button.left());
         above = popup.bottom() < button.top();
+        EXPECT_EQ(above, button.bottom() + MurvelUI::ChoiceMenu::gap + popup.height() > screen.bottom())
+            << "under the button where it fits";
         EXPECT_EQ(window->size(), size) << "opened";
     };
 
@@ -180,7 +183,6 @@ TEST(PreferencesWindowOnTheDisplay, TheCountryMenuOpensBesideItsButtonAndTheWind
         SCOPED_TRACE(index);
         bool above = true;
         openAndCheck(above);
-        EXPECT_FALSE(above) << "there is room below";
         QStringList keys{QStringLiteral("key")};
         for (std::size_t down = 0; down <= index; ++down)
             keys << QStringLiteral("Down");

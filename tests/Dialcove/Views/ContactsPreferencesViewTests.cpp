@@ -16,6 +16,7 @@
 #include "MurvelUI/Preferences/PreferencesRow.hpp"
 #include "MurvelUI/Preferences/PreferencesToggleRow.hpp"
 #include "MurvelUI/Windows/FixedWindow.hpp"
+#include "MurvelUI/Windows/FixedWindowContent.hpp"
 #include "Platform/Installation/AutostartEntry.hpp"
 #include "Platform/Desktop/SyncFolderChoice.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
@@ -29,8 +30,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using Dialcove::ContactSettings;
@@ -265,6 +269,37 @@ TEST_F(ContactsPreferencesViewTest, ChoosingAnyCountryKeepsTheWindowsSize) {
         }
         native->close();
     }
+}
+
+// At the largest text size the form is taller than the window: Tab goes from control to control
+// (the scrolling area is no stop of its own) and scrolls each into sight.
+TEST_F(ContactsPreferencesViewTest, TabScrollsEachControlIntoSightAtTheLargestTextSize) {
+    Machine here(xdg.path("here.ini"), std::nullopt);
+    MurvelUI::FixedWindow window(true, true, true);
+    ContactsPreferencesView* view = nullptr;
+    QWidget* native = window.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+        view = new ContactsPreferencesView(here.settings, true, [](QWidget*) {});
+        return view;
+    });
+    MurvelUI::MurvelEnvironment::of(native)->setTypeSize(MurvelUI::MurvelTypeSize::accessibility5);
+    window.show(QStringLiteral("Preferences"), 560, {}, {});
+    TestSupport::drainEvents();
+    QScrollArea* area = window.windowContent()->scrollArea();
+    ASSERT_GT(view->height(), area->viewport()->height()) << "the form scrolls";
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+
+    QWidget* first = view->loginRow()->toggle();
+    first->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> expected{view->chooseSyncFolderButton(), view->countryCodeMenu(), first};
+    for (QWidget* next : expected) {
+        SCOPED_TRACE(next->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        const QRect shown(next->mapTo(area->viewport(), QPoint(0, 0)), next->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << shown.top() << ".." << shown.bottom() << " in " << area->viewport()->height();
+    }
+    native->close();
 }
 
 TEST_F(ContactsPreferencesViewTest, SnapshotModeLeavesTheLoginItemAlone) {
