@@ -1058,4 +1058,33 @@ TEST(ContactsPanelView, NoticesStayInsideTheScreenAtEveryTextSize) {
     }
 }
 
+// A notice's button that takes the focus while its notice is scrolled away comes into view.
+TEST(ContactsPanelView, ANoticeButtonTakingTheFocusScrollsIntoView) {
+    ShownPanelView p(736);
+    // A window of its own that can be active, as focus changes only in an active window.
+    p.view.setAttribute(Qt::WA_DontShowOnScreen, false);
+    p.environment().setTypeSize(MurvelUI::MurvelTypeSize::accessibility5);
+    p.graph.openWith(Contacts::numbered(30));
+    p.graph.actions().setExternalFailure(true);
+    p.graph.panel->keyboard().setShortcutConflict(true);
+    p.settle();
+    QScrollArea* area = p.view.noticesArea();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the two notices scroll here";
+    p.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.view));
+    const auto wholeInArea = [area](const QWidget* part) {
+        return area->viewport()->rect().contains(QRect(part->mapTo(area->viewport(), QPoint(0, 0)), part->size()));
+    };
+    MurvelUI::MurvelButton* change = noticeButton(p.view.conflictNotice(), QStringLiteral("Change shortcut"));
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(wholeInArea(change));
+    change->setFocus(Qt::TabFocusReason);
+    TestSupport::drainEvents();
+    EXPECT_TRUE(wholeInArea(change));
+    MurvelUI::MurvelButton* retry = noticeButton(p.view.actionFailureNotice(), QStringLiteral("Try again"));
+    retry->setFocus(Qt::BacktabFocusReason);
+    TestSupport::drainEvents();
+    EXPECT_TRUE(wholeInArea(retry));
+}
+
 } // namespace
