@@ -432,6 +432,8 @@ void ContactDetailView::buildHeader() {
     header->setFillsWidth(true);
     // At the largest text sizes the birthday goes under Back rather than break inside its words.
     header->stack()->setStacksWhenWordsBreak(true);
+    // There the spacer that pushes it to the trailing end has no part: it sits one spacing under Back.
+    header->stack()->setDropsSpacersWhenStacked(true);
     back_ = new BackButton;
     PanelControlFocus::attach(back_, &panel_.keyboard());
     connect(back_, &QAbstractButton::clicked, this, [this] { panel_.goBack(); });

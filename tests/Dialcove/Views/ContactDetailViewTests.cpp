@@ -375,10 +375,12 @@ TEST(ContactDetailView, HeaderShowsTheBirthdayInTheCardsLocale) {
 }
 
 // The birthday beside Back keeps its words whole at every text size: where they do not fit beside
-// it, the birthday goes under Back, and it stays inside the card's width.
+// it, the birthday goes under Back, the header's spacing under it, and it stays inside the card's
+// width; beside Back it sits at the trailing end.
 TEST(ContactDetailView, TheBirthdayKeepsItsWordsWholeAtEveryTextSize) {
     const Contact contact = person({}, DialcoveCore::Birthday::make(29, 2),
                                    "Maria Eduarda Albuquerque de Vasconcelos Cavalcanti Sobrinho");
+    int stacked = 0;
     for (const char* locale : {"en_US", "pt_BR", "de_DE"}) {
         for (const MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
             SCOPED_TRACE(testing::Message() << locale << ", text size " << int(size));
@@ -397,9 +399,18 @@ TEST(ContactDetailView, TheBirthdayKeepsItsWordsWholeAtEveryTextSize) {
             const QRect shown = card.rectOf(birthday);
             EXPECT_GE(shown.left(), 0);
             EXPECT_LE(shown.right(), 335);
-            EXPECT_FALSE(shown.intersects(card.rectOf(card.view->backButton()))) << "beside or under Back";
+            const QRect back = card.rectOf(card.view->backButton());
+            EXPECT_FALSE(shown.intersects(back)) << "beside or under Back";
+            if (shown.top() > back.bottom()) {
+                ++stacked;
+                EXPECT_EQ(shown.top() - (back.bottom() + 1), 12) << "under Back";
+                EXPECT_EQ(shown.left(), back.left());
+            } else {
+                EXPECT_EQ(shown.right(), 335) << "at the trailing end";
+            }
         }
     }
+    EXPECT_GT(stacked, 0) << "the largest sizes put the birthday under Back";
 }
 
 // The name wraps between its words at every text size: where a word would not fit beside the

@@ -1,5 +1,6 @@
 #include "MurvelUI/Brand/SystemPalette.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
+#include "MurvelUI/Controls/MurvelStack.hpp"
 #include "MurvelUI/Controls/MurvelSwitch.hpp"
 #include "MurvelUI/Controls/MurvelText.hpp"
 #include "tests/MurvelUI/Support/KitTestSupport.hpp"
@@ -54,6 +55,44 @@ TEST(MurvelText, KeepsItsWordsWholeWhenAskedAndElidesOnlyAWordWiderThanTheLine) 
     EXPECT_GT(lines.size(), 3);
     EXPECT_TRUE(QStringLiteral("Wednesday").startsWith(lines.front()));
     EXPECT_FALSE(lines.join(QString()).contains(QChar(0x2026)));
+}
+
+// A row of two texts apart by a spacer: stacked where a word would break, its lines are a spacer
+// and two spacings apart, or one spacing where the row drops its spacers; side by side, the
+// spacer still pushes the second text to the trailing end.
+TEST(MurvelStackLayout, AStackedRowDropsItsSpacersOnlyWhereAsked) {
+    const struct {
+        const char* name;
+        bool drops;
+        bool narrow;
+        int gap; // between the lines when stacked
+    } cases[] = {
+        {"stacked, keeping the spacer", false, true, 12 + 8 + 12},
+        {"stacked, dropping the spacer", true, true, 12},
+        {"side by side, keeping the spacer", false, false, 0},
+        {"side by side, dropping it when stacked", true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MurvelStack row(MurvelStackLayout::Axis::horizontal, 12, MurvelStackLayout::Alignment::center);
+        row.stack()->setStacksWhenWordsBreak(true);
+        row.stack()->setDropsSpacersWhenStacked(c.drops);
+        auto* first = new MurvelText(QStringLiteral("Back"));
+        auto* second = new MurvelText(QStringLiteral("February 29"));
+        row.stack()->addWidget(first, {});
+        row.stack()->addSpacer(8);
+        row.stack()->addWidget(second, {});
+        const int wide = row.stack()->unbrokenWidth() + 100;
+        KitTest::layOut(row, c.narrow ? row.stack()->unbrokenWidth() - 1 : wide);
+        if (c.narrow) {
+            EXPECT_EQ(second->geometry().top() - (first->geometry().bottom() + 1), c.gap);
+            EXPECT_EQ(second->geometry().left(), 0);
+            EXPECT_EQ(row.height(), first->height() + c.gap + second->height());
+        } else {
+            EXPECT_EQ(second->geometry().top(), first->geometry().top());
+            EXPECT_EQ(second->geometry().right() + 1, wide) << "at the trailing end";
+        }
+    }
 }
 
 TEST(MurvelSwitch, TrackShowsTheTintWhileOnAndTheKnobMoves) {
