@@ -107,6 +107,8 @@ public:
     explicit BirthdayLabel(const QString& text) : MurvelLabel(QStringLiteral("birthday.cake"), text) {
         setSymbolColor(muted());
         setTitleColor(muted());
+        // A month's name split over two lines no longer reads as one.
+        titleView()->setKeepsWordsWhole(true);
     }
     MurvelUI::MurvelAccessibility accessibility() const override {
         return MurvelUI::MurvelAccessibility::combined(
@@ -425,6 +427,8 @@ void ContactDetailView::buildHeader() {
     auto* header = new MurvelUI::MurvelStack(MurvelStackLayout::Axis::horizontal, 12,
                                              MurvelStackLayout::Alignment::center, this);
     header->setFillsWidth(true);
+    // At the largest text sizes the birthday goes under Back rather than break inside its words.
+    header->stack()->setStacksWhenWordsBreak(true);
     back_ = new BackButton;
     PanelControlFocus::attach(back_, &panel_.keyboard());
     connect(back_, &QAbstractButton::clicked, this, [this] { panel_.goBack(); });

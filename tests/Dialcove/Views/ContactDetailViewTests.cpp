@@ -374,6 +374,34 @@ TEST(ContactDetailView, HeaderShowsTheBirthdayInTheCardsLocale) {
     }
 }
 
+// The birthday beside Back keeps its words whole at every text size: where they do not fit beside
+// it, the birthday goes under Back, and it stays inside the card's width.
+TEST(ContactDetailView, TheBirthdayKeepsItsWordsWholeAtEveryTextSize) {
+    const Contact contact = person({}, DialcoveCore::Birthday::make(29, 2),
+                                   "Maria Eduarda Albuquerque de Vasconcelos Cavalcanti Sobrinho");
+    for (const char* locale : {"en_US", "pt_BR", "de_DE"}) {
+        for (const MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+            SCOPED_TRACE(testing::Message() << locale << ", text size " << int(size));
+            OpenCard card(contact, PhonePlan::brazil, 0);
+            card.view->setLocale(QLocale(QString::fromLatin1(locale)));
+            MurvelUI::MurvelEnvironment::of(card.view.get())->setTypeSize(size);
+            card.layOut(336);
+            const QWidget* birthday = card.view->birthdayLabel();
+            ASSERT_NE(birthday, nullptr);
+            const auto* text = birthday->findChild<MurvelUI::MurvelText*>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(text->width(), text->longestWordWidth()) << text->text().toStdString();
+            // Every word shows whole, in order, on the lines drawn.
+            EXPECT_EQ(text->visibleLines(text->width()).join(QLatin1Char(' ')).split(QLatin1Char(' ')),
+                      text->text().split(QLatin1Char(' ')));
+            const QRect shown = card.rectOf(birthday);
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), 335);
+            EXPECT_FALSE(shown.intersects(card.rectOf(card.view->backButton()))) << "beside or under Back";
+        }
+    }
+}
+
 TEST(ContactDetailView, ScrollsTheSelectedBlockToTheCentreOnceMeasured) {
     std::vector<ContactField> fields;
     for (int i = 1; i <= 12; ++i)

@@ -231,6 +231,14 @@ const std::vector<Page>& pages() {
              p.graph.openWith(Contacts::numbered(8));
              selectNext(p, 7);
          }},
+        // Two notices on a 1366x768 screen: at the largest text they scroll in the room the list
+        // leaves them.
+        {"two-notices-736", 736, ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             p.graph.openWith(Contacts::numbered(8));
+             p.graph.actions().setExternalFailure(true);
+             p.graph.panel->keyboard().setShortcutConflict(true);
+         }},
         {"shortcut-recording", 900, ContactPermission::allowed,
          [](ShownPanelView& p) {
              p.graph.openWith();
