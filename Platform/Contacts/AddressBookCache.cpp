@@ -452,23 +452,23 @@ bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& 
                     << displayPath(relative) << " card " << position << ": "
                     << QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size()));
         };
-        readVCardViews(
-            *bytes,
-            [&](const VCardView& card) {
-                arena.clear();
-                std::string_view id = contactIDOf(card, arena);
-                if (id.empty()) {
-                    if (fallbackPrefix.empty())
-                        fallbackPrefix = "vcf:" + escapedPath(relative) + "#";
-                    id = arena.keep(fallbackPrefix + std::to_string(card.position));
-                }
-                if (draftFromVCard(card, id, draft, arena,
-                                   [&](std::string_view problem) { report(card.position, problem); }))
-                    builder.add(draft);
-                stopped = pass.stop();
-                return !stopped;
-            },
-            report, contactProperties(), [&](std::size_t consumed) { pass.reader.consumed(consumed); });
+        const auto onCard = [&](const VCardView& card) {
+            arena.clear();
+            std::string_view id = contactIDOf(card, arena);
+            if (id.empty()) {
+                if (fallbackPrefix.empty())
+                    fallbackPrefix = "vcf:" + escapedPath(relative) + "#";
+                id = arena.keep(fallbackPrefix + std::to_string(card.position));
+            }
+            if (draftFromVCard(card, id, draft, arena,
+                               [&](std::string_view problem) { report(card.position, problem); }))
+                builder.add(draft);
+            stopped = pass.stop();
+            return !stopped;
+        };
+        // Handed on by reference: a copy of either would be allocated anew for each file.
+        readVCardViews(*bytes, std::cref(onCard), std::cref(report), contactProperties(),
+                       [&](std::size_t consumed) { pass.reader.consumed(consumed); });
         if (problems > kProblemsLoggedPerFile && !quiet)
             qCWarning(lcAddressBook) << displayPath(relative) << "had" << problems - kProblemsLoggedPerFile
                                      << "more problems";
