@@ -309,6 +309,7 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
             return std::nullopt;
         }
         Entry& entry = next[toRead[done]];
+        // Each name is handed on to its parsed file: the thread reading ahead is past it already.
         bool read = false;
         if (prefetcher) {
             if (inBatch == batch.files.size()) {
@@ -318,17 +319,18 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
             PrefetchedFile& ahead = batch.files[inBatch++];
             switch (ahead.state) {
             case PrefetchedFile::State::read:
-                read = readFile(pass, names[done], entry, batch.bytesOf(ahead), ahead.identity, false);
+                read = readFile(pass, std::move(names[done]), entry, batch.bytesOf(ahead), ahead.identity,
+                                false);
                 break;
             case PrefetchedFile::State::unreadable:
-                read = readFile(pass, names[done], entry, std::nullopt, {}, false);
+                read = readFile(pass, std::move(names[done]), entry, std::nullopt, {}, false);
                 break;
             case PrefetchedFile::State::leftToParser:
-                read = readFile(pass, names[done], entry, std::nullopt, {}, true);
+                read = readFile(pass, std::move(names[done]), entry, std::nullopt, {}, true);
                 break;
             }
         } else {
-            read = readFile(pass, names[done], entry, std::nullopt, {}, true);
+            read = readFile(pass, std::move(names[done]), entry, std::nullopt, {}, true);
         }
         if (!read) {
             finish(done);
@@ -405,26 +407,27 @@ std::optional<bool> AddressBookCache::updateNamed(Pass& pass, std::vector<std::s
     return changed;
 }
 
-bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& entry,
+bool AddressBookCache::readFile(Pass& pass, std::string path, Entry& entry,
                                 std::optional<std::string_view> bytes, CardFileIdentity identity,
                                 bool readHere) {
     const char* failure = "skipped unreadable file";
     if (readHere)
-        bytes = pass.reader.read(relative, pass.folder, identity, failure);
+        bytes = pass.reader.read(path, pass.folder, identity, failure);
     if (identity.inode == 0) {
         // It could not be opened; its inode still says when that may change.
         struct stat info {};
-        if (::fstatat(pass.folder, relative.c_str(), &info, 0) == 0)
+        if (::fstatat(pass.folder, path.c_str(), &info, 0) == 0)
             identity = CardFileIdentity::of(info);
     }
     if (!bytes) {
         // Said once while it stays as it was.
         if (!(entry.file && entry.unread && entry.identity == identity && identity.inode != 0))
-            qCWarning(lcAddressBook) << failure << displayPath(relative);
+            qCWarning(lcAddressBook) << failure << displayPath(path);
     }
 
     auto parsed = std::make_shared<ParsedCardFile>();
-    parsed->relative = relative;
+    parsed->relative = std::move(path);
+    const std::string& relative = parsed->relative;
     parsed->serial = nextSerial++;
     const bool recent = identity.changed.seconds >= pass.second - kClockReach;
     const std::uint64_t hash = bytes && (recent || entry.contentHash != 0) ? hashOf(*bytes) : 0;

@@ -56,10 +56,11 @@ public:
     Batch next();
 
 private:
-    static constexpr std::size_t kBatchFiles = 64;
+    // Large enough that the threads seldom wait for each other: each wait and wake is a switch.
+    static constexpr std::size_t kBatchFiles = 256;
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
     // Room a batch's bytes start with: a batch of one-card files, without growing.
-    static constexpr std::size_t kBatchStartBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kBatchStartBytes = std::size_t{256} << 10;
     static constexpr std::size_t kBatchesAhead = 4;
 
     void run();
