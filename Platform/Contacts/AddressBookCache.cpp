@@ -157,6 +157,15 @@ std::string escapedPath(const std::string& relative) {
     return out;
 }
 
+// The first eight bytes of a text as one number (zeros past its end), which orders texts as their
+// bytes do wherever it differs: most comparisons of a sort end there, without a call to compare.
+std::uint64_t leadingBytes(std::string_view text) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head = head << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return head;
+}
+
 // The fixed order: folded family name (the display name standing in when there is none), folded
 // given name, folded formatted name, then identifier, bytewise. The four texts become one key that
 // compares as they do in that order, so a comparison is one memcmp: each text's NUL bytes written
@@ -513,6 +522,7 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
     // Every card by identifier, then by where it was read: the first of each run wins, and the
     // winners come out in identifier order, which the lookup by identifier wants anyway.
     struct Card {
+        std::uint64_t head; // of the identifier
         std::string_view id;
         std::uint32_t file;
         std::uint32_t card;
@@ -521,11 +531,13 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
     byIdentifier.reserve(cards);
     for (std::uint32_t f = 0; f < files.size(); ++f) {
         const DialcoveCore::PackedContacts& contacts = files[f]->contacts;
-        for (std::uint32_t c = 0; c < contacts.size(); ++c)
-            byIdentifier.push_back({contacts.view(c).id(), f, c});
+        for (std::uint32_t c = 0; c < contacts.size(); ++c) {
+            const std::string_view id = contacts.view(c).id();
+            byIdentifier.push_back({leadingBytes(id), id, f, c});
+        }
     }
     std::sort(byIdentifier.begin(), byIdentifier.end(), [](const Card& a, const Card& b) {
-        return std::tie(a.id, a.file, a.card) < std::tie(b.id, b.file, b.card);
+        return std::tie(a.head, a.id, a.file, a.card) < std::tie(b.head, b.id, b.file, b.card);
     });
     contested_.clear();
     std::vector<AddressBookSnapshot::Position> kept; // by identifier
@@ -557,13 +569,22 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
         const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);
     };
-    std::vector<std::uint32_t> order(kept.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    struct Key {
+        std::uint64_t head;
+        std::uint32_t contact; // in kept
+    };
+    std::vector<Key> byKey(kept.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i)
+        byKey[i] = {leadingBytes(keyOf(i)), i};
+    std::sort(byKey.begin(), byKey.end(), [&](const Key& a, const Key& b) {
+        return a.head != b.head ? a.head < b.head : keyOf(a.contact) < keyOf(b.contact);
+    });
     keys = {};
     ends = {};
+    std::vector<std::uint32_t> order(byKey.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = byKey[i].contact;
+    byKey = {};
     std::vector<AddressBookSnapshot::Position> sorted;
     sorted.reserve(order.size());
     // kept is in identifier order: its place in the book, in that order, is the lookup.
