@@ -27,11 +27,11 @@ struct PrefetchedFile {
 
 // Opens and reads the small files of a folder on a thread of its own, ahead of the thread that
 // parses them: in a synced collection of one file per card, opening, reading and closing the
-// files takes about as long as parsing them, and this way it overlaps with the parsing. The files come out in
-// their order, a batch at a time, and only a few batches wait, so few bytes are in flight. A file
-// of a megabyte or more is left to the parser, whose reader maps it. When no thread can be
-// started, each batch is read when it is asked for. What is no regular file (a FIFO or a folder in
-// a card's place) is left to the parser, whose reader says so.
+// files takes about as long as parsing them, and this way it overlaps with the parsing. The files
+// come out in their order, a batch at a time, and only a few batches wait, so few bytes are in
+// flight. A file of a megabyte or more is left to the parser, whose reader maps it. When no thread
+// can be started, each batch is read when it is asked for. What is no regular file (a FIFO or a
+// folder in a card's place) is left to the parser, whose reader says so.
 class FilePrefetcher {
 public:
     struct Batch {
