@@ -337,6 +337,9 @@ ContactDetailView::ContactDetailView(ContactsPanel& panel, DialcoveCore::Contact
     // The blocks reach 8 points past their texts; the name lines up with those texts.
     identity_->setPadding(QMargins(8, 0, 8, 0));
     identity_->setFillsWidth(true);
+    // Where a word of the name would break beside the avatar (the largest text sizes, a name of one
+    // long word), the name goes under the avatar and has the card's whole line.
+    identity_->stack()->setStacksWhenWordsBreak(true);
     card_->addContent(identity_);
     blocksColumn_ = new MurvelUI::MurvelStack(MurvelStackLayout::Axis::vertical, 8,
                                               MurvelStackLayout::Alignment::leading);

@@ -402,6 +402,61 @@ TEST(ContactDetailView, TheBirthdayKeepsItsWordsWholeAtEveryTextSize) {
     }
 }
 
+// The name wraps between its words at every text size: where a word would not fit beside the
+// avatar, the name goes under it and takes the card's whole line. Only a word wider than that line
+// breaks inside, and no letter of the name is ever lost to an ellipsis.
+TEST(ContactDetailView, TheNameBreaksOnlyBetweenItsWordsAtEveryTextSize) {
+    const struct {
+        const char* what;
+        const char* name;
+        bool spaced; // words apart by spaces; ideographs break between any two
+    } names[] = {
+        {"long words", "Maria Eduarda Albuquerque de Vasconcelos Cavalcanti Sobrinho", true},
+        {"many short words", "Ana Li de la O y da Cruz Wu Bo Ng Lu Xi", true},
+        {"right to left", "\u05E2\u05DE\u05E0\u05D5\u05D0\u05DC \u05D1\u05DF \u05D0\u05DC\u05D9\u05E2\u05D6\u05E8 "
+                          "\u0639\u0628\u062F\u0627\u0644\u0631\u062D\u0645\u0646 \u0627\u0644\u062D\u0633\u064A\u0646\u064A",
+         true},
+        {"one word wider than any line", "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft",
+         true},
+        {"ideographs", "\u4F50\u3005\u6728\u5C0F\u6B21\u90CE\u682A\u5F0F\u4F1A\u793E\u6771\u4EAC\u6D77\u4E0A", false},
+    };
+    for (const auto& n : names) {
+        for (const MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+            SCOPED_TRACE(testing::Message() << n.what << ", text size " << int(size));
+            OpenCard card(person({}, std::nullopt, n.name), PhonePlan::brazil, 0);
+            MurvelUI::MurvelEnvironment::of(card.view.get())->setTypeSize(size);
+            card.layOut(336);
+            const QWidget* row = card.view->identityRow();
+            const MurvelUI::MurvelText* name = nullptr;
+            for (const auto* text : row->findChildren<MurvelUI::MurvelText*>())
+                if (text->text() == QString::fromUtf8(n.name))
+                    name = text;
+            ASSERT_NE(name, nullptr);
+            const QStringList lines = name->visibleLines(name->width());
+            const QFontMetricsF metrics(name->font());
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), name->width() + 1) << line.toStdString();
+            // Nothing is lost, whatever breaks.
+            EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), name->text().remove(QLatin1Char(' ')));
+            const QRect shown = card.rectOf(name);
+            EXPECT_LE(shown.right(), card.rectOf(row).right()) << "inside the card";
+            const int line = row->layout()->contentsRect().width();
+            if (name->longestWordWidth() <= line) {
+                EXPECT_GE(name->width(), name->longestWordWidth());
+                if (n.spaced) { // every word whole, in order, on the lines drawn
+                    EXPECT_EQ(lines.join(QLatin1Char(' ')).split(QLatin1Char(' ')),
+                              name->text().split(QLatin1Char(' ')));
+                }
+            } else {
+                EXPECT_EQ(name->width(), line) << "a word wider than the line has all of it";
+            }
+            if (size == MurvelUI::MurvelTypeSize::large && n.spaced && name->longestWordWidth() <= line) {
+                EXPECT_GT(shown.left(), 48) << "beside the avatar at the usual size";
+            }
+        }
+    }
+}
+
 TEST(ContactDetailView, ScrollsTheSelectedBlockToTheCentreOnceMeasured) {
     std::vector<ContactField> fields;
     for (int i = 1; i <= 12; ++i)
