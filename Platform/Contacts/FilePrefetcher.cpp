@@ -3,6 +3,7 @@
 #include "Platform/Contacts/AddressBookLogging.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -75,13 +76,12 @@ FilePrefetcher::Batch FilePrefetcher::readBatch(std::size_t& from) const {
     Batch batch;
     batch.first = from;
     batch.files.reserve(std::min(kBatchFiles, files_.size() - from));
-    batch.bytes.reserve(kBatchStartBytes);
-    while (from < files_.size() && batch.files.size() < kBatchFiles && batch.bytes.size() < kBatchBytes)
-        batch.files.push_back(prefetch(files_[from++], batch.bytes));
+    while (from < files_.size() && batch.files.size() < kBatchFiles && batch.used < kBatchBytes)
+        batch.files.push_back(prefetch(files_[from++], batch));
     return batch;
 }
 
-PrefetchedFile FilePrefetcher::prefetch(const std::string& file, std::string& bytes) const {
+PrefetchedFile FilePrefetcher::prefetch(const std::string& file, Batch& batch) const {
     PrefetchedFile ahead;
     const int descriptor = openCardFile(folder_, file);
     if (descriptor < 0) {
@@ -92,12 +92,20 @@ PrefetchedFile FilePrefetcher::prefetch(const std::string& file, std::string& by
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<std::size_t>(info.st_size) < kMappedFrom) {
         ahead.identity = CardFileIdentity::of(info);
-        ahead.offset = bytes.size();
-        bytes.resize(ahead.offset + static_cast<std::size_t>(info.st_size));
-        const auto filled = readInto(descriptor, bytes.data() + ahead.offset, bytes.size() - ahead.offset);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (batch.room - batch.used < size) {
+            const std::size_t room = std::max({kBatchStartBytes, 2 * batch.room, batch.used + size});
+            auto grown = std::make_unique_for_overwrite<char[]>(room);
+            if (batch.used > 0)
+                std::memcpy(grown.get(), batch.bytes.get(), batch.used);
+            batch.bytes = std::move(grown);
+            batch.room = room;
+        }
+        ahead.offset = batch.used;
+        const auto filled = readInto(descriptor, batch.bytes.get() + ahead.offset, size);
         ahead.state = filled ? PrefetchedFile::State::read : PrefetchedFile::State::unreadable;
         ahead.size = filled.value_or(0);
-        bytes.resize(ahead.offset + ahead.size);
+        batch.used += ahead.size;
     }
     ::close(descriptor);
     return ahead;

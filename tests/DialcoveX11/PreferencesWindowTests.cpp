@@ -7,6 +7,8 @@
 #include "Platform/Settings/SyncFolderStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "tests/Platform/X11/XTestSupport.hpp"
+#include "tests/support/HungFolder.hpp"
+#include "tests/support/SyncFolderSettle.hpp"
 #include "tests/support/WindowManager.hpp"
 #include "tests/support/XdgSandbox.hpp"
 
@@ -23,11 +25,15 @@ using DialcoveCore::PhonePlan;
 
 namespace {
 
-std::unique_ptr<ContactSettings> settingsOver(const QString& defaults, const QString& folder) {
+std::unique_ptr<ContactSettings> settingsOver(const QString& defaults,
+                                              std::shared_ptr<Platform::SyncFolderStore> store) {
     return std::make_unique<ContactSettings>(
         std::make_shared<Platform::UserDefaults>(defaults), std::nullopt,
-        ContactSettings::Sources{std::make_shared<Platform::SyncFolderStore>(folder),
-                                 [] { return std::optional<std::string>("DE"); }});
+        ContactSettings::Sources{std::move(store), [] { return std::optional<std::string>("DE"); }});
+}
+
+std::unique_ptr<ContactSettings> settingsOver(const QString& defaults, const QString& folder) {
+    return settingsOver(defaults, std::make_shared<Platform::SyncFolderStore>(folder));
 }
 
 // The preferences window on Xvfb's 1280x800 screen, opened as the app opens it.
@@ -101,8 +107,12 @@ bool ringShows(QWidget* control) {
 // scrolling area that holds the form, takes a stop where the focus would not show.
 TEST(PreferencesWindowOnTheDisplay, TabStopsOnlyAtControlsThatShowTheirRing) {
     TestSupport::XdgSandbox xdg;
-    // No sync folder: the note shows with its button.
-    auto settings = settingsOver(xdg.path("defaults.ini"), xdg.path("missing"));
+    // No sync folder: once the chosen one has been looked at and found missing, the note shows with
+    // its button.
+    const auto store = std::make_shared<Platform::SyncFolderStore>(xdg.path("missing"));
+    auto settings = settingsOver(xdg.path("defaults.ini"), store);
+    ASSERT_TRUE(TestSupport::settle(*store));
+    ASSERT_TRUE(settings->syncUnavailable());
     ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
     QWidget* window = Dialcove::showPreferencesWindow(*settings);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
@@ -137,6 +147,44 @@ TEST(PreferencesWindowOnTheDisplay, TabStopsOnlyAtControlsThatShowTheirRing) {
     }
 }
 
+// Opened while the sync folder has not been looked at yet, as just after a start on a busy machine:
+// the window opens at the size it keeps once the look has answered, with no note that the sync is
+// unavailable shown only to go again.
+TEST(PreferencesWindowOnTheDisplay, OpensAtTheSizeItKeepsOnceTheSyncFolderIsLookedAt) {
+    TestSupport::WindowManager manager;
+    ASSERT_TRUE(manager.isRunning());
+    TestSupport::XdgSandbox xdg;
+    const QString folder = xdg.path("sync");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TestSupport::HungFolder held;
+    held.hang();
+    Platform::SyncFolderStore::Options options;
+    options.beforeFolderAccess = held.hook();
+    const auto store = std::make_shared<Platform::SyncFolderStore>(folder, options);
+    auto settings = settingsOver(xdg.path("defaults.ini"), store);
+    ASSERT_TRUE(waitUntil([&] { return held.waiting() == 1; }));
+
+    ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
+    QWidget* window = Dialcove::showPreferencesWindow(*settings);
+    const auto framed = [&] { return window->frameGeometry().top() < window->geometry().top(); };
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->isActiveWindow() && framed(); }));
+    syncWithX();
+    auto* view = window->findChild<Dialcove::ContactsPreferencesView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(store->hasLookedAtFolder());
+    EXPECT_TRUE(view->syncNote()->isHidden()) << "the sync note shows before the folder is looked at";
+    const QSize shown = window->size();
+
+    held.release();
+    ASSERT_TRUE(TestSupport::settle(*store));
+    syncWithX();
+    EXPECT_TRUE(store->hasLookedAtFolder());
+    EXPECT_FALSE(settings->syncUnavailable());
+    EXPECT_TRUE(view->syncNote()->isHidden());
+    EXPECT_EQ(window->size(), shown) << "shown " << shown.width() << "x" << shown.height() << ", now "
+                                     << window->width() << "x" << window->height();
+}
+
 // The country menu opens under its button, or above it where the screen has no room below, never
 // over it and never past the screen's edge; choosing any country leaves the window as it was, a
 // longer name included.
@@ -146,7 +194,11 @@ TEST(PreferencesWindowOnTheDisplay, TheCountryMenuOpensBesideItsButtonAndTheWind
     TestSupport::XdgSandbox xdg;
     const QString folder = xdg.path("sync");
     ASSERT_TRUE(QDir().mkpath(folder));
-    auto settings = settingsOver(xdg.path("defaults.ini"), folder);
+    const auto store = std::make_shared<Platform::SyncFolderStore>(folder);
+    auto settings = settingsOver(xdg.path("defaults.ini"), store);
+    // The folder looked at and its account taken in first: the window's size is the one it keeps.
+    ASSERT_TRUE(TestSupport::settle(*store));
+    ASSERT_FALSE(settings->syncUnavailable());
     ASSERT_TRUE(xdotool({"mousemove", "640", "400"}));
     QWidget* window = Dialcove::showPreferencesWindow(*settings);
     const auto framed = [&] { return window->frameGeometry().top() < window->geometry().top(); };
