@@ -95,6 +95,15 @@ FloatingPanel::FloatingPanel(WindowSystem& windows)
 
 FloatingPanel::~FloatingPanel() = default;
 
+void FloatingPanel::prepare() {
+    if (isVisible())
+        return;
+    // The window on the display, the style's polish and the fonts' and icons' first drawing.
+    winId();
+    ensurePolished();
+    grab();
+}
+
 void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
                             const WindowSystem::Activation& activation) {
     // Shown again while a dismissal waited: it stays.
@@ -114,6 +123,14 @@ void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
     place(frame);
     if (!wasVisible)
         windows_.activateWith(*windowHandle(), activation);
+    // mutter gives a window the focus as it maps only if the user did nothing elsewhere since the
+    // window's last input, and refuses the window's own request made a moment later if a key was
+    // typed meanwhile: keys typed right after the shortcut into the window the user leaves keep
+    // it there, and the panel stays on show without the keyboard. The panel opens only at the
+    // user's request, so it asks as the user's own does (as a second start to a panel without
+    // the keyboard does) once it is on screen. sway focuses the panel as it maps, and would mark
+    // it urgent instead.
+    keyboardOwed_ = !wasVisible && managed_ && !sway_;
     show();
     takeFocus();
     outsideClicks_->start(windowHandle(), passThrough);
@@ -218,6 +235,7 @@ void FloatingPanel::finishDismissal() {
 
 void FloatingPanel::hideEvent(QHideEvent* event) {
     handoverWait_.stop();
+    keyboardOwed_ = false;
     releaseInputs();
     QWidget::hideEvent(event);
 }
@@ -254,6 +272,14 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
     // Installed on the panel's window only: a key press meets it before the focused control.
     if (watched == filteredWindow_ && event->type() == QEvent::KeyPress && keyHandler_)
         return keyHandler_(*static_cast<QKeyEvent*>(event));
+    if (watched == filteredWindow_ && event->type() == QEvent::Expose && keyboardOwed_ && isVisible() &&
+        windowHandle()->isExposed()) {
+        keyboardOwed_ = false;
+        // With no time of its own: mutter then takes the present moment, where any time the panel
+        // could give may be older than the last key typed elsewhere, and be refused for it.
+        if (!hasKeyboard())
+            windows_.giveKeyboard(*windowHandle(), {});
+    }
     // Nobody gives an override-redirect window the focus on a click: it takes it itself.
     if (watched == filteredWindow_ && event->type() == QEvent::MouseButtonPress &&
         QGuiApplication::focusWindow() != windowHandle())
