@@ -119,6 +119,7 @@ void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
         if (!managed_)
             focus_->remember(own);
         qApp->installEventFilter(compositionFilter_.get());
+        focusArrivalsAtShow_ = windows_.focusArrivals(*windowHandle());
     }
     place(frame);
     if (!wasVisible)
@@ -262,10 +263,18 @@ void FloatingPanel::releaseInputs() {
 
 void FloatingPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // The click that took the focus landed in a window of the desktop this program cannot see.
+    // The click that took the focus landed in a window of the desktop this program cannot see. Only
+    // a focus the desktop gave since the panel showed can be lost so: shown again just after it closed,
+    // the panel is still Qt's focus window and counts as active, until Qt's late word that the
+    // closed panel lost the focus comes, maybe before the desktop focused the panel anew.
     if (managed_ && event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
-        outsideClicks_->isWatching())
+        outsideClicks_->isWatching() && focusedSinceShown())
         emit outsideClicked();
+}
+
+bool FloatingPanel::focusedSinceShown() const {
+    const qint64 arrivals = windowHandle() != nullptr ? windows_.focusArrivals(*windowHandle()) : -1;
+    return arrivals < 0 || focusArrivalsAtShow_ < 0 || arrivals > focusArrivalsAtShow_;
 }
 
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -27,10 +27,11 @@ class SwayCommands;
 // Where the desktop does not let such a window have the keyboard (an X client in a Wayland session),
 // it is a frameless window above the others that the desktop places and focuses like any other, and
 // gives the focus back from; there the desktop's other windows' clicks are not seen, so losing the
-// focus counts as a click outside. Under sway, which centres such a window on showing it and again
-// at each new size, the panel asks sway for the place it was given, so it hangs from its top edge
-// as it does on X11. There too a copy reaches Wayland programs only while an X window has the focus:
-// dismissing the panel just after one waits, a short while at most, until the desktop took it.
+// focus the desktop gave it since it showed counts as a click outside. Under sway, which centres such
+// a window on showing it and again at each new size, the panel asks sway for the place it was given,
+// so it hangs from its top edge as it does on X11. There too a copy reaches Wayland programs only
+// while an X window has the focus: dismissing the panel just after one waits, a short while at most,
+// until the desktop took it.
 //
 // The panel closes itself on nothing: the owner decides what an outside click or a key means, and
 // calls dismiss().
@@ -108,6 +109,7 @@ private:
     void keepPlace();
     void finishDismissal();
     void checkPlace();
+    bool focusedSinceShown() const;
 
     WindowSystem& windows_;
     std::unique_ptr<FocusHandoff> focus_;
@@ -122,6 +124,8 @@ private:
     QPoint placed_;
     int placeRequests_ = 0;
     QTimer placeCheck_;
+    // The window system's count of the focus arriving at the panel when it last showed.
+    qint64 focusArrivalsAtShow_ = -1;
     // The desktop's taking of a copy, which a dismissal waits for while it runs.
     std::unique_ptr<ClipboardHandover> clipboard_;
     QTimer handoverWait_;

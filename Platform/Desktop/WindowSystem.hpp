@@ -74,6 +74,16 @@ public:
     // Qt's own record goes stale for a window another program holds and moves (a tray icon inside
     // a tray that lays itself out after embedding it): nothing tells the window it moved.
     virtual QRect frameOnScreen(const QWindow& window) const = 0;
+
+    // How many times the display server has moved the keyboard focus to `window` so far (a focus
+    // that is only where the pointer is does not count); -1 where the backend cannot tell. Qt's own
+    // record lags it: a window that lost the focus stays Qt's focus window for a moment, so one hidden
+    // and shown again within that moment counts as focused before the desktop focused it anew, and
+    // then loses that focus when the moment ends.
+    virtual qint64 focusArrivals(const QWindow& window) const {
+        Q_UNUSED(window)
+        return -1;
+    }
 };
 
 } // namespace Platform

@@ -353,6 +353,22 @@ bool X11EventHub::nativeEventFilter(const QByteArray& eventType, void* message, 
             emit rootPropertyChanged(property->atom);
         return false;
     }
+    case XCB_FOCUS_IN: {
+        // The focus moved to the window (Normal), or did so during a grab (WhileGrabbed); not the
+        // pointer's focus, nor the return of a focus it already had when a grab ends.
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        const bool moved =
+            focus->mode == XCB_NOTIFY_MODE_NORMAL || focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
+        const bool pointers = focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
+                              focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
+                              focus->detail == XCB_NOTIFY_DETAIL_NONE;
+        if (moved && !pointers)
+            ++focusArrivals_[focus->event];
+        return false;
+    }
+    case XCB_DESTROY_NOTIFY:
+        focusArrivals_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        return false;
     case XCB_GE_GENERIC: {
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
         if (xinputOpcode_ == 0 || generic->extension != xinputOpcode_ ||
@@ -369,6 +385,15 @@ bool X11EventHub::nativeEventFilter(const QByteArray& eventType, void* message, 
         }
         return false;
     }
+}
+
+qint64 X11EventHub::focusArrivals(const QWindow& window) const {
+    if (connection_ == nullptr)
+        return -1;
+    if (window.handle() == nullptr)
+        return 0;
+    const auto found = focusArrivals_.find(static_cast<quint32>(window.winId()));
+    return found == focusArrivals_.end() ? 0 : found->second;
 }
 
 std::unique_ptr<FocusHandoff> X11EventHub::makeFocusHandoff() {

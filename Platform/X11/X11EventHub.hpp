@@ -14,7 +14,8 @@ namespace Platform {
 
 // The one reader of X events for the layer. It filters Qt's own xcb connection and hands the events
 // the layer needs to its listeners: key presses that reach the root window (only our key grabs
-// put them there), raw button presses, keymap changes and property changes on the root window.
+// put them there), raw button presses, keymap changes and property changes on the root window; and
+// it counts the keyboard focus arriving at our own windows.
 // Under any other Qt platform it finds no X connection, stays silent and isAvailable() is false.
 // It must outlive everything built on it (hot key, outside clicks, panels).
 //
@@ -47,6 +48,8 @@ public:
     std::unique_ptr<HotKeyRegistrar> makeHotKeyRegistrar(QObject* parent = nullptr) override;
     std::unique_ptr<ClipboardHandover> makeClipboardHandover(QObject* parent = nullptr) override;
     QRect frameOnScreen(const QWindow& window) const override;
+    // Counted from the FocusIn events of our own windows that Qt reads.
+    qint64 focusArrivals(const QWindow& window) const override;
     // A client owns the _NET_SYSTEM_TRAY_Sn selection of the screen.
     bool systemTrayRunning() const override;
     // Managed under a Wayland session, where the X server is XWayland.
@@ -96,6 +99,8 @@ private:
     quint8 xkbFirstEvent_ = 0;
     int rawWanted_ = 0;
     bool underWayland_ = false;
+    // Our windows' focus arrivals, by X window, until the window is destroyed.
+    std::unordered_map<quint32, qint64> focusArrivals_;
     mutable std::unordered_map<std::string, quint32> atoms_;
 };
 

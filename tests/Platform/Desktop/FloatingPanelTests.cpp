@@ -242,6 +242,82 @@ TEST(PanelUnderACompositor, IsTranslucentWithoutAMask) {
     std::free(geometry);
 }
 
+// Under XWayland the desktop places the panel and focuses it when it will. The test client stands in
+// for its window manager: one that is asked to activate windows (_NET_ACTIVE_WINDOW), so that Qt
+// does not focus its windows itself, and that focuses the panel only once the test says.
+class StandInWindowManager {
+public:
+    explicit StandInWindowManager(X11TestClient& client) : client_(client) {
+        const xcb_atom_t supported = client_.atom("_NET_ACTIVE_WINDOW");
+        change(xcb_change_property_checked(client_.connection(), XCB_PROP_MODE_REPLACE, client_.root(),
+                                           client_.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1, &supported));
+    }
+    ~StandInWindowManager() {
+        change(xcb_delete_property_checked(client_.connection(), client_.root(),
+                                           client_.atom("_NET_SUPPORTED")));
+    }
+
+private:
+    // Qt reads what the manager supports again when the root window's list changes.
+    void change(xcb_void_cookie_t cookie) {
+        std::free(xcb_request_check(client_.connection(), cookie));
+        syncWithX();
+    }
+
+    X11TestClient& client_;
+};
+
+// Closed and shown again at once, the panel is still Qt's focus window; Qt's word that the closed
+// panel lost the focus comes a moment later, before the desktop focused the shown one. That is no
+// click outside: the panel stays, takes the focus the desktop then gives it, and a focus the
+// desktop moves elsewhere after that closes it.
+TEST(PanelInAWaylandSession, ShownAgainAtOnceItWaitsForTheDesktopsFocus) {
+    qputenv("WAYLAND_DISPLAY", "wayland-test");
+    X11EventHub hub;
+    qunsetenv("WAYLAND_DISPLAY");
+    ASSERT_EQ(hub.panelMode(), WindowSystem::PanelMode::managed);
+    X11TestClient desktop;
+    const StandInWindowManager manager(desktop);
+    const xcb_window_t other = desktop.createWindow(QRect(600, 100, 300, 300));
+    desktop.focus(other);
+    FloatingPanel panel(hub);
+    auto* field = new QLineEdit(&panel);
+    int outsideClicks = 0;
+    QObject::connect(&panel, &FloatingPanel::outsideClicked, [&] {
+        ++outsideClicks;
+        panel.dismiss();
+    });
+    const QRect frame(100, 100, 368, 120);
+    const auto focusPanel = [&] {
+        desktop.focus(static_cast<xcb_window_t>(panel.winId()));
+        syncWithX();
+        return waitUntil([&] { return panel.isActiveWindow() && field->hasFocus(); });
+    };
+
+    field->setFocus();
+    panel.present(frame);
+    ASSERT_TRUE(waitUntil([&] { return panel.windowHandle()->isExposed(); }));
+    syncWithX();
+    ASSERT_EQ(desktop.focusedWindow(), other) << "Qt left the focus to the window manager";
+    ASSERT_TRUE(focusPanel());
+
+    panel.dismiss();
+    panel.present(frame);
+    ASSERT_EQ(QGuiApplication::focusWindow(), panel.windowHandle()) << "Qt's record of the closed panel";
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == nullptr; }));
+    syncWithX();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(outsideClicks, 0);
+
+    EXPECT_TRUE(focusPanel());
+    ASSERT_TRUE(xdotool({"type", "ana"}));
+    EXPECT_TRUE(waitUntil([&] { return field->text() == "ana"; })) << field->text().toStdString();
+
+    desktop.focus(other);
+    EXPECT_TRUE(waitUntil([&] { return !panel.isVisible(); }));
+    EXPECT_EQ(outsideClicks, 1);
+}
+
 TEST_F(Panel, KnowsWhenAnInputMethodComposes) {
     present();
     QInputMethodEvent composing("ka", {});
