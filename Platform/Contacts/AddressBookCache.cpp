@@ -322,6 +322,7 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
         bool read = false;
         if (prefetcher) {
             if (inBatch == batch.files.size()) {
+                prefetcher->recycle(std::move(batch));
                 batch = prefetcher->next();
                 inBatch = 0;
             }

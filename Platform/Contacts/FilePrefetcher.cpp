@@ -72,8 +72,27 @@ void FilePrefetcher::run() {
     changed_.notify_all();
 }
 
-FilePrefetcher::Batch FilePrefetcher::readBatch(std::size_t& from) const {
+void FilePrefetcher::recycle(Batch batch) {
+    if (!batch.bytes)
+        return;
+    const std::lock_guard lock(mutex_);
+    // As many as can be in use at once: those waiting, the one being read and the one parsed.
+    if (spare_.size() < kBatchesAhead + 2)
+        spare_.push_back(std::move(batch));
+}
+
+FilePrefetcher::Batch FilePrefetcher::readBatch(std::size_t& from) {
     Batch batch;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            batch.bytes = std::move(spare_.back().bytes);
+            batch.room = spare_.back().room;
+            batch.files = std::move(spare_.back().files);
+            batch.files.clear();
+            spare_.pop_back();
+        }
+    }
     batch.first = from;
     batch.files.reserve(std::min(kBatchFiles, files_.size() - from));
     while (from < files_.size() && batch.files.size() < kBatchFiles && batch.used < kBatchBytes)

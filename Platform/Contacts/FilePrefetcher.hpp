@@ -58,6 +58,9 @@ public:
 
     // The next files in order; none once every file was handed out. Rethrows what stopped the thread.
     Batch next();
+    // A batch handed out and done with: its room is read into again, so a reading touches the
+    // same few pages over and over instead of new ones for every batch.
+    void recycle(Batch batch);
 
 private:
     // Large enough that the threads seldom wait for each other: each wait and wake is a switch.
@@ -69,7 +72,7 @@ private:
 
     void run();
     // The files from `from` on, up to a batch's worth; moves `from` past them.
-    Batch readBatch(std::size_t& from) const;
+    Batch readBatch(std::size_t& from);
     // Reads the file onto the end of the batch's bytes.
     PrefetchedFile prefetch(const std::string& file, Batch& batch) const;
 
@@ -79,6 +82,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Batch> ready_;
+    std::vector<Batch> spare_; // recycled, their bytes' room kept
     bool stopping_ = false;
     bool finished_ = false;
     std::exception_ptr failure_;
