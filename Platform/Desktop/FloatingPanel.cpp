@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+#include <utility>
 
 namespace Platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPanel, "works.murvel.dialcove.panel")
 
 QPainterPath roundedOutline(const QRectF& rect) {
     QPainterPath path;
@@ -131,6 +135,9 @@ void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
     // the keyboard does) once it is on screen. sway focuses the panel as it maps, and would mark
     // it urgent instead.
     keyboardOwed_ = !wasVisible && managed_ && !sway_;
+    // Qt says a focus went only some time after it went: shown again before then, the panel hears
+    // of the loss of its last show's focus after this show began.
+    staleFocus_ = managed_ && !wasVisible && QGuiApplication::focusWindow() == windowHandle();
     show();
     takeFocus();
     outsideClicks_->start(windowHandle(), passThrough);
@@ -253,13 +260,22 @@ void FloatingPanel::releaseInputs() {
 void FloatingPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The click that took the focus landed in a window of the desktop this program cannot see.
-    if (managed_ && event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
-        outsideClicks_->isWatching())
-        emit outsideClicked();
+    if (!managed_ || event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() ||
+        !outsideClicks_->isWatching())
+        return;
+    // Not the word of the last show's focus gone, which closed a panel shown again at once.
+    if (std::exchange(staleFocus_, false)) {
+        qCDebug(lcPanel) << "the focus the panel had before it showed again went: not a click outside";
+        return;
+    }
+    emit outsideClicked();
 }
 
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
     // Installed on the panel's window only: a key press meets it before the focused control.
+    if (watched == filteredWindow_ && event->type() == QEvent::KeyPress)
+        // Keys come: the focus is this show's.
+        staleFocus_ = false;
     if (watched == filteredWindow_ && event->type() == QEvent::KeyPress && keyHandler_)
         return keyHandler_(*static_cast<QKeyEvent*>(event));
     if (watched == filteredWindow_ && event->type() == QEvent::Expose && keyboardOwed_ && isVisible() &&
@@ -267,8 +283,10 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
         keyboardOwed_ = false;
         // With no time of its own: mutter then takes the present moment, where any time the panel
         // could give may be older than the last key typed elsewhere, and be refused for it.
-        if (!hasKeyboard())
+        if (!hasKeyboard()) {
+            qCDebug(lcPanel) << "the panel asks for the keyboard as it comes on screen";
             windows_.giveKeyboard(*windowHandle(), {});
+        }
     }
     // Nobody gives an override-redirect window the focus on a click: it takes it itself.
     if (watched == filteredWindow_ && event->type() == QEvent::MouseButtonPress &&

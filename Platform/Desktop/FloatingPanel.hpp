@@ -132,6 +132,9 @@ private:
     // Shown at the user's request where the desktop weighs it against the user's last input: the
     // keyboard is asked for once more as the panel comes on screen.
     bool keyboardOwed_ = false;
+    // Shown again while Qt still counted the focus of its last show as the panel's: the word of its
+    // loss is yet to come.
+    bool staleFocus_ = false;
 };
 
 } // namespace Platform
