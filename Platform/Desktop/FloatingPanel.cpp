@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
@@ -14,6 +15,8 @@
 namespace Platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPanel, "works.murvel.dialcove.panel")
 
 QPainterPath roundedOutline(const QRectF& rect) {
     QPainterPath path;
@@ -286,8 +289,10 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
         keyboardOwed_ = false;
         // With no time of its own: mutter then takes the present moment, where any time the panel
         // could give may be older than the last key typed elsewhere, and be refused for it.
-        if (!hasKeyboard())
+        if (!hasKeyboard()) {
+            qCDebug(lcPanel) << "the panel asks for the keyboard as it comes on screen";
             windows_.giveKeyboard(*windowHandle(), {});
+        }
     }
     // Nobody gives an override-redirect window the focus on a click: it takes it itself.
     if (watched == filteredWindow_ && event->type() == QEvent::MouseButtonPress &&
