@@ -21,6 +21,8 @@ constexpr int kNoScore = 7;
 constexpr std::size_t kPhoneQueryMinimumDigits = 3;
 // Up to this many contacts changed, an update moves entries within the arrays.
 constexpr std::size_t kChangesInPlace = 64;
+// A whole build sizes its arrays by what this many contacts took, once the book has many more.
+constexpr std::size_t kSizingSample = 256;
 
 struct Span {
     std::uint32_t offset = 0;
@@ -267,15 +269,34 @@ struct SearchIndex::Storage {
         return entry;
     }
 
-    // Growing left up to half of each array unused: give it back once everything is in.
+    // Room for `contacts` entries in all, as the `made` entries so far took it, with a sixteenth to
+    // spare: growing by doubling would copy each array and leave pages touched behind it.
+    void reserveLike(std::size_t made, std::size_t contacts) {
+        const auto reserve = [&](auto& array) {
+            const std::size_t expected = array.size() / made * contacts + array.size() % made * contacts / made;
+            array.reserve(expected + expected / 16);
+        };
+        reserve(bytes);
+        reserve(boundaries);
+        reserve(texts);
+        reserve(words);
+        reserve(phones);
+    }
+
+    // Growing left up to half of an array unused: given back once everything is in, by a copy,
+    // unless little is unused (as after reserveLike).
     void shrink() {
-        bytes.shrink_to_fit();
-        boundaries.shrink_to_fit();
-        texts.shrink_to_fit();
-        words.shrink_to_fit();
-        phones.shrink_to_fit();
-        entries.shrink_to_fit();
-        ids.shrink_to_fit();
+        const auto fit = [](auto& array) {
+            if (array.capacity() - array.size() > array.capacity() / 16)
+                array.shrink_to_fit();
+        };
+        fit(bytes);
+        fit(boundaries);
+        fit(texts);
+        fit(words);
+        fit(phones);
+        fit(entries);
+        fit(ids);
     }
 
     std::size_t memoryUsage() const {
@@ -359,14 +380,21 @@ SearchIndex::SearchIndex(const ContactBook& book) {
     auto storage = std::make_unique<Storage>();
     storage->entries.reserve(book.size());
     storage->ids.reserve(book.size());
+    const auto sized = [&](std::size_t position) {
+        if (position == kSizingSample && book.size() >= 4 * kSizingSample && !storage->entries.empty())
+            storage->reserveLike(storage->entries.size(), book.size());
+    };
     if (book.byIdentifier()) {
         // Its identifiers are unique already.
-        for (std::size_t position = 0; position < book.size(); ++position)
+        for (std::size_t position = 0; position < book.size(); ++position) {
+            sized(position);
             storage->addEntry(book.view(position));
+        }
     } else {
         std::unordered_set<std::string_view> seen;
         seen.reserve(book.size());
         for (std::size_t position = 0; position < book.size(); ++position) {
+            sized(position);
             const ContactView contact = book.view(position);
             if (seen.insert(contact.id()).second)
                 storage->addEntry(contact);

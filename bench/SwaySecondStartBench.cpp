@@ -15,6 +15,8 @@
 // its time from exec to exit (not known for /2, which sway starts).
 #include "ProgramEnvironment.hpp"
 #include "BenchHome.hpp"
+#include "SessionBench.hpp"
+#include "XWaylandPanelWatch.hpp"
 #include "Platform/Launcher/InstanceAddress.hpp"
 
 #include <QByteArray>
@@ -26,19 +28,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -47,9 +44,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-#include <xcb/xcb.h>
-
-extern char** environ;
 
 namespace {
 
@@ -171,15 +165,11 @@ struct SwayDesktop {
             problem = "sway gave no X display";
             return;
         }
-        x = xcb_connect(display.constData(), nullptr);
-        if (xcb_connection_has_error(x) != 0) {
-            problem = "XWayland does not answer on " + display.toStdString();
+        watch.emplace(display);
+        if (!watch->problem().empty()) {
+            problem = watch->problem();
             return;
         }
-        root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(x);
 
         QProcessEnvironment environment = home.environment();
         environment.insert("DISPLAY", QString::fromLocal8Bit(display));
@@ -205,34 +195,6 @@ struct SwayDesktop {
     ~SwayDesktop() {
         first.terminate();
         first.waitForFinished();
-        if (x != nullptr)
-            xcb_disconnect(x);
-    }
-
-    // Whether X window `window` belongs to this program (its WM_CLASS).
-    bool isOurs(xcb_window_t window) const {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            x, xcb_get_property(x, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
-        if (reply == nullptr)
-            return false;
-        const QByteArray wmClass(static_cast<const char*>(xcb_get_property_value(reply)),
-                                 xcb_get_property_value_length(reply));
-        std::free(reply);
-        return wmClass.toLower().contains("dialcove");
-    }
-
-    // The X window of the program mapped since the last look, if any.
-    std::optional<xcb_window_t> mappedX() {
-        std::optional<xcb_window_t> mapped;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-                if (!mapped && isOurs(window))
-                    mapped = window;
-            }
-            std::free(event);
-        }
-        return mapped;
     }
 
     // The running copy's window event in `message`, if it is one; keeps whether its panel is shown.
@@ -251,7 +213,7 @@ struct SwayDesktop {
     void settle() {
         while (const std::optional<SwayIpc::Message> message = events.next(0))
             ours(*message);
-        mappedX();
+        watch->take();
         while (commands.next(0))
             ;
     }
@@ -260,8 +222,8 @@ struct SwayDesktop {
     SwayIpc commands;
     SwayIpc events;
     QByteArray display;
-    xcb_connection_t* x = nullptr;
-    xcb_window_t root = 0;
+    // Made once XWayland's display is known.
+    std::optional<XWaylandPanelWatch> watch;
     BenchHome home{50};
     QProcess first;
     std::vector<std::string> environment;
@@ -272,23 +234,6 @@ struct SwayDesktop {
 SwayDesktop& desktop() {
     static SwayDesktop instance;
     return instance;
-}
-
-pid_t spawn(const char* program, const std::vector<std::string>& environment) {
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
 }
 
 // What one round saw, in milliseconds from its start; none where it did not come within the bound.
@@ -311,12 +256,12 @@ Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
     if (pid <= 0)
         round.exited = 0;
     while (!(round.xMapped && round.swayMapped && round.focused && round.exited) && clock.elapsed() < kBoundMs) {
-        std::array<pollfd, 3> waiting{pollfd{d.events.fd(), POLLIN, 0}, pollfd{xcb_get_file_descriptor(d.x), POLLIN, 0},
+        std::array<pollfd, 3> waiting{pollfd{d.events.fd(), POLLIN, 0}, pollfd{d.watch->fd(), POLLIN, 0},
                                       pollfd{ended, POLLIN, 0}};
         ::poll(waiting.data(), waiting.size(), 20);
         if (!round.exited && wait4(pid, &round.status, WNOHANG, &round.usage) == pid)
             round.exited = ms();
-        if (d.mappedX() && !round.xMapped)
+        if (d.watch->take().mapped && !round.xMapped)
             round.xMapped = ms();
         while (const std::optional<SwayIpc::Message> message = d.events.next(0)) {
             const std::optional<WindowEvent> event = d.ours(*message);
@@ -338,7 +283,7 @@ Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
 // of closing it: then the next one closes it.
 bool closePanel(SwayDesktop& d) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const pid_t closer = spawn(DIALCOVE_BINARY, d.environment);
+        const pid_t closer = SessionBench::spawn(DIALCOVE_BINARY, d.environment);
         QElapsedTimer clock;
         clock.start();
         bool closed = false;
@@ -352,12 +297,6 @@ bool closePanel(SwayDesktop& d) {
             return true;
     }
     return false;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
@@ -396,7 +335,7 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         if (variant == 2) {
             d.commands.send(SwayIpc::runCommand, bound);
         } else {
-            pid = spawn(variant == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION, d.environment);
+            pid = SessionBench::spawn(variant == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION, d.environment);
             if (pid < 0) {
                 fail("the second start could not be spawned");
                 break;
@@ -408,8 +347,7 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
                 wait4(pid, &round.status, 0, &round.usage);
             wall.push_back(round.exited.value_or(double(clock.nsecsElapsed()) / 1e6));
             const rusage& usage = round.usage;
-            cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+            cpu.push_back(SessionBench::cpuMs(usage));
             if (!WIFEXITED(round.status) || WEXITSTATUS(round.status) != 0) {
                 fail("the second start failed");
                 break;
@@ -440,7 +378,7 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         }
     }
     // The same counters in every repetition, one that failed too: the aggregates expect them.
-    const auto medianOf = [](const std::vector<double>& values) { return values.empty() ? 0.0 : median(values); };
+    const auto medianOf = SessionBench::median;
     state.counters["x_mapped_ms"] = medianOf(xMapped);
     state.counters["focused_ms"] = medianOf(focused);
     if (variant != 2) {
@@ -459,72 +397,9 @@ BENCHMARK(BM_SecondStartToPanelUnderSway)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// Runs this bench again inside a sway session of its own; the exit status, or the reason sway
-// could not start.
-struct InsideSway {
-    int status = 0;
-    std::string skipped;
-};
-
-InsideSway runInsideSway(int argc, char** argv) {
-    char self[PATH_MAX] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length <= 0)
-        return {1, {}};
-    std::vector<char*> arguments{const_cast<char*>(DIALCOVE_SOURCE_DIR "/scripts/with-sway"), self};
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    // Its messages are passed on as they come; a skip's reason is kept.
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {1, {}};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
-    ::setenv("DIALCOVE_BENCH_IN_SWAY", "1", 1);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    if (spawned != 0) {
-        ::close(pipe[0]);
-        return {1, {}};
-    }
-    std::string errors;
-    std::array<char, 4096> chunk{};
-    for (ssize_t got; (got = ::read(pipe[0], chunk.data(), chunk.size())) > 0;) {
-        std::fwrite(chunk.data(), 1, std::size_t(got), stderr);
-        errors.append(chunk.data(), std::size_t(got));
-    }
-    ::close(pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    InsideSway result{WIFEXITED(status) ? WEXITSTATUS(status) : 1, {}};
-    if (result.status == 77) {
-        const std::size_t at = errors.find("skipped: ");
-        result.skipped = at == std::string::npos ? "sway cannot start here" : errors.substr(at + 9);
-        while (!result.skipped.empty() && result.skipped.back() == '\n')
-            result.skipped.pop_back();
-    }
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("SWAYSOCK") && qEnvironmentVariableIsEmpty("DIALCOVE_BENCH_IN_SWAY")) {
-        const InsideSway inside = runInsideSway(argc, argv);
-        if (inside.status != 77)
-            return inside.status;
-        // Said as a skip of the bench itself, so a run of every bench goes on.
-        benchmark::ClearRegisteredBenchmarks();
-        benchmark::RegisterBenchmark("BM_SecondStartToPanelUnderSway", [reason = inside.skipped](benchmark::State& state) {
-            state.SkipWithError(("sway cannot start here: " + reason).c_str());
-        })->Iterations(1);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return SessionBench::main(argc, argv, DIALCOVE_SOURCE_DIR "/scripts/with-sway", "DIALCOVE_BENCH_IN_SWAY",
+                              "SWAYSOCK", "sway", "BM_SecondStartToPanelUnderSway");
 }

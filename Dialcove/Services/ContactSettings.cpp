@@ -95,7 +95,7 @@ void ContactSettings::reload() {
     setValues({enabled && enabled->is_boolean() ? enabled->get<bool>() : true,
                decodedPlan ? *decodedPlan : regionPlan(),
                decodedShortcut ? *decodedShortcut : Shortcut::defaultShortcut()});
-    setSyncUnavailable(sync_->issue().has_value());
+    showSyncIssue();
     notifyChange();
 }
 
@@ -115,8 +115,7 @@ void ContactSettings::startSync() {
         keys.insert(keyName(key));
     sync_ = std::make_unique<PreferenceSync>(defaults_, keys, folder_);
     PreferenceSync* sync = sync_.get();
-    connect(sync, &PreferenceSync::issueChanged, this,
-            [this, sync] { setSyncUnavailable(sync->issue().has_value()); });
+    connect(sync, &PreferenceSync::issueChanged, this, &ContactSettings::showSyncIssue);
     for (const PreferenceKey key : DialcoveCore::allPreferenceKeys)
         observers_.push_back(sync->addObserver(keyName(key), [self = QPointer<ContactSettings>(this)] {
             if (self)
@@ -128,6 +127,19 @@ void ContactSettings::startSync() {
 PhonePlan ContactSettings::regionPlan() const {
     const std::optional<std::string> region = region_();
     return DialcoveCore::phonePlanForRegion(region ? std::optional<std::string_view>(*region) : std::nullopt);
+}
+
+void ContactSettings::showSyncIssue() {
+    if (!sync_)
+        return;
+    const std::optional<MurvelPreferences::PreferenceCloudIssue> issue = sync_->issue();
+    // A chosen folder that has not been looked at yet has not said whether it holds an account: its
+    // missing account is no news, and saying the sync is unavailable until the look answers a moment
+    // later would show the note only to take it away again. A folder the look finds missing says so
+    // then.
+    const bool notLookedAtYet = folder_ && folder_->folder() && !folder_->hasLookedAtFolder();
+    setSyncUnavailable(issue.has_value() &&
+                       !(issue == MurvelPreferences::PreferenceCloudIssue::accountUnavailable && notLookedAtYet));
 }
 
 void ContactSettings::setSyncUnavailable(bool unavailable) {

@@ -63,7 +63,8 @@ public:
     // Changes memory only: no onChange, nothing stored.
     void setValues(const DialcoveCore::ContactPreferences& values);
 
-    // Whether the sync reports an issue: no account, the quota exceeded, the account changed.
+    // Whether the sync reports an issue: no account, the quota exceeded, the account changed. A
+    // chosen folder's missing account counts only once the folder has been looked at.
     bool syncUnavailable() const { return syncUnavailable_; }
 
     // The sync in use, through which a changed value is stored; none without defaults.
@@ -85,6 +86,7 @@ signals:
 
 private:
     DialcoveCore::PhonePlan regionPlan() const;
+    void showSyncIssue();
     void setSyncUnavailable(bool unavailable);
     void notifyChange();
 

@@ -33,6 +33,7 @@
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QThread>
+#include <QTimer>
 
 namespace Dialcove {
 
@@ -277,6 +278,8 @@ void LiveRuntime::start() {
         notifier->refresh();
 
     startupTask_ = startTask(&LiveRuntime::refreshBody, QPointer(this));
+    // Once the start's own work is done.
+    QTimer::singleShot(0, this, &LiveRuntime::preparePanel);
 }
 
 void LiveRuntime::showWhereNoTray(const Platform::WindowSystem::Activation& launch) {
@@ -346,6 +349,15 @@ void LiveRuntime::togglePanel(bool trayClick, const Platform::WindowSystem::Acti
         desktop_->endStartup(activation);
         return;
     }
+    ensureSearchPanel();
+    // Without a tray, or a tray that does not say where the icon is, the anchor falls back to the
+    // click, the last tray anchor or the top of the screen: the panel always opens.
+    const QRect trayGeometry = statusItem_ ? statusItem_->geometry() : QRect();
+    const Platform::PanelAnchor::Choice anchor = anchor_.resolve(trayGeometry, trayClick);
+    searchPanel_->show(anchor.rect, anchor.trayArea, activation);
+}
+
+SearchPanel& LiveRuntime::ensureSearchPanel() {
     if (!searchPanel_) {
         const QPointer<LiveRuntime> self(this);
         searchPanel_ = desktop_->makeSearchPanel(
@@ -360,11 +372,18 @@ void LiveRuntime::togglePanel(bool trayClick, const Platform::WindowSystem::Acti
             });
         searchPanel_->view()->chrome()->footer()->setQuitAction(&LiveRuntime::quitApplication);
     }
-    // Without a tray, or a tray that does not say where the icon is, the anchor falls back to the
-    // click, the last tray anchor or the top of the screen: the panel always opens.
-    const QRect trayGeometry = statusItem_ ? statusItem_->geometry() : QRect();
-    const Platform::PanelAnchor::Choice anchor = anchor_.resolve(trayGeometry, trayClick);
-    searchPanel_->show(anchor.rect, anchor.trayArea, activation);
+    return *searchPanel_;
+}
+
+void LiveRuntime::preparePanel() {
+    // In a Wayland session the desktop's shortcut opens the panel, and keys typed right after it
+    // reach the panel only once the desktop has shown and focused it: a first opening that first
+    // built the panel (11 to 19 ms, and 30 to 70 in a debug build, on a busy machine) let the
+    // first keys go to the window the user left.
+    if (stopped_ || searchPanel_ ||
+        desktop_->windowSystem().panelMode() != Platform::WindowSystem::PanelMode::managed)
+        return;
+    ensureSearchPanel().prepare();
 }
 
 void LiveRuntime::hotKeyPressed() {

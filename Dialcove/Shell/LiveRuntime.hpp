@@ -166,6 +166,10 @@ private:
     // The end of a start by the user: the panel opens where there is no tray, once the tray's
     // presence is known; else the start settles in the tray.
     void showWhereNoTray(const Platform::WindowSystem::Activation& launch);
+    // The search panel's window, made at its first need.
+    SearchPanel& ensureSearchPanel();
+    // Where the desktop manages the panel, its window is made ready ahead of the first opening.
+    void preparePanel();
     void storeChanged();
     // The hot key's holder and trigger into the panel's desktop routes.
     void followHotKeyHolder();

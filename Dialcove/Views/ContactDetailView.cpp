@@ -107,6 +107,8 @@ public:
     explicit BirthdayLabel(const QString& text) : MurvelLabel(QStringLiteral("birthday.cake"), text) {
         setSymbolColor(muted());
         setTitleColor(muted());
+        // A month's name split over two lines no longer reads as one.
+        titleView()->setKeepsWordsWhole(true);
     }
     MurvelUI::MurvelAccessibility accessibility() const override {
         return MurvelUI::MurvelAccessibility::combined(
@@ -335,6 +337,9 @@ ContactDetailView::ContactDetailView(ContactsPanel& panel, DialcoveCore::Contact
     // The blocks reach 8 points past their texts; the name lines up with those texts.
     identity_->setPadding(QMargins(8, 0, 8, 0));
     identity_->setFillsWidth(true);
+    // Where a word of the name would break beside the avatar (the largest text sizes, a name of one
+    // long word), the name goes under the avatar and has the card's whole line.
+    identity_->stack()->setStacksWhenWordsBreak(true);
     card_->addContent(identity_);
     blocksColumn_ = new MurvelUI::MurvelStack(MurvelStackLayout::Axis::vertical, 8,
                                               MurvelStackLayout::Alignment::leading);
@@ -425,6 +430,10 @@ void ContactDetailView::buildHeader() {
     auto* header = new MurvelUI::MurvelStack(MurvelStackLayout::Axis::horizontal, 12,
                                              MurvelStackLayout::Alignment::center, this);
     header->setFillsWidth(true);
+    // At the largest text sizes the birthday goes under Back rather than break inside its words.
+    header->stack()->setStacksWhenWordsBreak(true);
+    // There the spacer that pushes it to the trailing end has no part: it sits one spacing under Back.
+    header->stack()->setDropsSpacersWhenStacked(true);
     back_ = new BackButton;
     PanelControlFocus::attach(back_, &panel_.keyboard());
     connect(back_, &QAbstractButton::clicked, this, [this] { panel_.goBack(); });

@@ -16,11 +16,13 @@
 #include "MurvelUI/Cards/PanelCard.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
 #include "MurvelUI/Controls/MurvelText.hpp"
+#include "MurvelUI/Controls/ThinScrollBar.hpp"
 #include "MurvelUI/Panel/MurvelPanel.hpp"
 #include "MurvelUI/Panel/PanelFooter.hpp"
 #include "MurvelUI/Panel/PanelHeader.hpp"
 #include "MurvelUI/Update/UpdateNotifier.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollArea>
@@ -109,11 +111,14 @@ ContactsPanelView::ContactsPanelView(ContactsPanel& panel, std::function<void()>
       lastViewport_(viewportHeight(geometry.maximumHeight(), initialChromeHeight)),
       content_(new MurvelUI::MurvelStack(MurvelStackLayout::Axis::vertical, 16,
                                          MurvelStackLayout::Alignment::leading)),
+      noticesArea_(new QScrollArea), notices_(new MurvelUI::MurvelStack(MurvelStackLayout::Axis::vertical, 16,
+                                                                          MurvelStackLayout::Alignment::leading)),
       permissionSlot_(new MurvelUI::MurvelStack(MurvelStackLayout::Axis::vertical, 0,
                                                 MurvelStackLayout::Alignment::leading)),
       shortcutCard_(new MurvelUI::PanelCard(8)) {
     assertMainThread();
     content_->setFillsWidth(true);
+    notices_->setFillsWidth(true);
     permissionSlot_->setFillsWidth(true);
 
     // 1. Could not open the app. In the permission phase the failure was the access window's, so
@@ -147,10 +152,22 @@ ContactsPanelView::ContactsPanelView(ContactsPanel& panel, std::function<void()>
     shortcutCard_->addContent(new ShortcutSection(panel_));
 
     const auto fill = MurvelStackLayout::Options::filling();
-    content_->stack()->addWidget(actionFailure_, fill);
-    content_->stack()->addWidget(permissionSlot_, fill);
-    content_->stack()->addWidget(readFailure_, fill);
-    content_->stack()->addWidget(conflict_, fill);
+    notices_->stack()->addWidget(actionFailure_, fill);
+    notices_->stack()->addWidget(permissionSlot_, fill);
+    notices_->stack()->addWidget(readFailure_, fill);
+    notices_->stack()->addWidget(conflict_, fill);
+    noticesArea_->setFrameShape(QFrame::NoFrame);
+    noticesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    noticesArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    noticesArea_->setWidgetResizable(true);
+    noticesArea_->setFocusPolicy(Qt::NoFocus);
+    noticesArea_->setAutoFillBackground(false);
+    noticesArea_->viewport()->setAutoFillBackground(false);
+    MurvelUI::ThinScrollBar::apply(noticesArea_->verticalScrollBar());
+    noticesArea_->setWidget(notices_);
+    notices_->setAutoFillBackground(false); // setWidget turned it on
+    notices_->installEventFilter(this);
+    content_->stack()->addWidget(noticesArea_, fill);
     content_->stack()->addWidget(list_, fill);
     content_->stack()->addWidget(shortcutCard_, fill);
 
@@ -226,7 +243,15 @@ ContactsPanelView::ContactsPanelView(ContactsPanel& panel, std::function<void()>
     });
     connect(&panel_.settings(), &ContactSettings::valuesChanged, this,
             [this] { chrome_->setOn(panel_.settings().values().enabled); });
-    connect(&geometry_, &PanelGeometry::maximumHeightChanged, this, [this] { updateViewport(); });
+    connect(&geometry_, &PanelGeometry::maximumHeightChanged, this, [this] {
+        fitNotices();
+        updateViewport();
+    });
+    // A notice's button reached by Tab scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && notices_->isAncestorOf(now))
+            noticesArea_->ensureWidgetVisible(now, 0, 8);
+    });
 
     showStatus();
     showNotices();
@@ -293,6 +318,32 @@ void ContactsPanelView::showNotices() {
     permissionSlot_->setVisible(phase == PanelPhase::permission);
     readFailure_->setVisible(phase == PanelPhase::failure);
     conflict_->setVisible(keyboard.shortcutConflict() && !keyboard.recordingShortcut());
+    noticesArea_->setVisible(!visibleNotices().isEmpty());
+    fitNotices();
+}
+
+bool ContactsPanelView::fitNotices() {
+    if (noticesArea_->isHidden())
+        return false;
+    // The notices are as wide as the content; before the first layout, the panel's width less its
+    // insets.
+    const int width = content_->width() > 0 ? content_->width() : MurvelUI::MurvelPanel::width - 32;
+    const int whole = notices_->heightForWidth(width);
+    // The room the rest of the panel, and the least viewport where the list or a card shows, leave
+    // on the screen; never less than a viewport's least height, so a notice always shows.
+    const int reserved = viewportShown_ ? minimumViewport : 0;
+    const int room =
+        std::max(geometry_.maximumHeight() - reserved - chromeWithoutNotices_, minimumViewport);
+    const int height = std::min(whole, room);
+    // Whole, they take the full width: a bar left from a narrower room would narrow them and make
+    // them taller than the room they were given.
+    const Qt::ScrollBarPolicy bar = height < whole ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (noticesArea_->verticalScrollBarPolicy() != bar)
+        noticesArea_->setVerticalScrollBarPolicy(bar);
+    if (noticesArea_->minimumHeight() == height && noticesArea_->maximumHeight() == height)
+        return false;
+    noticesArea_->setFixedHeight(height);
+    return true;
 }
 
 QList<MurvelUI::NoticeCard*> ContactsPanelView::visibleNotices() const {
@@ -397,6 +448,15 @@ int ContactsPanelView::viewportHeight() const {
 }
 
 void ContactsPanelView::measureChrome(int height) {
+    // The notices take what the rest leaves them; a change of their height changes the chrome by
+    // as much.
+    const bool listScrolls = !list_->isHidden() && list_->scrollArea()->isVisibleTo(list_);
+    const int shownViewport = (detail_ && !detail_->isHidden()) || listScrolls ? laidOutViewport() : 0;
+    const int notices = noticesArea_->isHidden() ? 0 : noticesArea_->maximumHeight();
+    chromeWithoutNotices_ = height - shownViewport - notices;
+    viewportShown_ = shownViewport > 0;
+    if (fitNotices())
+        height += noticesArea_->maximumHeight() - notices;
     // What the viewport takes in the very layout that measured `height`, not what it measured
     // after an earlier one: the rest of the chrome does not depend on the viewport, so the rule
     // settles in one pass.
@@ -442,7 +502,8 @@ void ContactsPanelView::scheduleChromeMeasurement() {
 }
 
 bool ContactsPanelView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == chrome_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    if ((watched == chrome_ || watched == notices_) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         scheduleChromeMeasurement();
     return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
+
+class QScrollArea;
 #include <functional>
 
 namespace MurvelUI {
@@ -97,6 +99,9 @@ public:
     MurvelUI::NoticeCard* conflictNotice() const { return conflict_; }
     // The notices on show, top to bottom.
     QList<MurvelUI::NoticeCard*> visibleNotices() const;
+    // Holds the notices above the list or the card; they scroll in it where, whole, they would
+    // leave the list or the card less than its least height on the screen.
+    QScrollArea* noticesArea() const { return noticesArea_; }
     // The card under the list section, with the search-shortcut row.
     MurvelUI::PanelCard* shortcutCard() const { return shortcutCard_; }
     // The open contact's card, shown instead of the list section in phase `detail`; none while no
@@ -136,6 +141,9 @@ private:
     void scheduleChromeMeasurement();
     void setChromeHeight(int height);
     void updateViewport();
+    // Sizes the notices' area to the notices, or to the room the rest of the panel leaves them on
+    // the screen; true when its height changed.
+    bool fitNotices();
     // The height the shown viewport (the card's scrolling area or the result list) takes in the
     // current layout; 0 when none shows.
     int laidOutViewport() const;
@@ -148,8 +156,14 @@ private:
     int listContentHeight_ = 0;
     int lastViewport_;
     bool measurementPending_ = false;
+    // Everything of the last measured panel but the viewport and the notices.
+    int chromeWithoutNotices_ = 0;
+    // The list or a card showed its scrolling part then.
+    bool viewportShown_ = true;
 
     MurvelUI::MurvelStack* content_;
+    QScrollArea* noticesArea_;
+    MurvelUI::MurvelStack* notices_;
     MurvelUI::NoticeCard* actionFailure_;
     MurvelUI::MurvelButton* copyButton_ = nullptr;
     MurvelUI::MurvelStack* permissionSlot_;

@@ -41,8 +41,9 @@ ShortcutSection::ShortcutSection(ContactsPanel& panel, QWidget* parent) : QWidge
     inputs.symbol = QStringLiteral("magnifyingglass");
     inputs.brand = appBrand();
     row_ = new MurvelUI::PanelActionRow(std::move(inputs), keys_);
-    // At a large text size the caps go under the title rather than squeeze it away.
-    row_->stack()->setWrapsWhenCrowded(true);
+    // At a large text size the title gives way, on two lines, and the caps keep their place beside
+    // it; they go under the title only where it would have to break inside a word.
+    row_->stack()->setStacksWhenWordsBreak(true);
     column->addWidget(row_, MurvelStackLayout::Options::filling());
 
     auto* hint = new MurvelUI::MurvelStack(MurvelStackLayout::Axis::horizontal, 0,

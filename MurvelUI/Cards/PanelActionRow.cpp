@@ -63,6 +63,7 @@ PanelActionRow::PanelActionRow(Inputs inputs, QWidget* trailing, QWidget* parent
     // The row label: symbol, then title and badge.
     auto* label =
         new MurvelStack(MurvelStackLayout::Axis::horizontal, 12, MurvelStackLayout::Alignment::center);
+    label_ = label;
     label->setPadding(8);
     label->stack()->setMinimumCrossExtent(36);
     label->setFillsWidth(true);
@@ -83,6 +84,8 @@ PanelActionRow::PanelActionRow(Inputs inputs, QWidget* trailing, QWidget* parent
     // A symbol grown with the text widens its column rather than shrinking.
     label->stack()->addWidget(icon_, MurvelStackLayout::Options::atLeast(20));
     label->stack()->addWidget(textGroup_, MurvelStackLayout::Options::filling());
+    icon_->installEventFilter(this);
+    fitIconColumn();
 
     if (inputs_.perform) {
         auto* button = new ActionButton(this, label);
@@ -157,7 +160,23 @@ void PanelActionRow::setOnLayout(LayoutReporter report) {
     reportParts();
 }
 
-bool PanelActionRow::eventFilter(QObject*, QEvent* event) {
+void PanelActionRow::fitIconColumn() {
+    // The symbol sits centred on a column 20 wide. One grown with the text reaches past that column
+    // into the padding before it and the gap after it, so the title starts where it always does and
+    // the row is no wider than at the regular sizes; only a symbol that would cover all of both
+    // widens the row.
+    const int overflow = std::max(0, icon_->sizeHint().width() - 20);
+    const int leading = std::min(overflow / 2, 8);
+    const int trailing = std::min(overflow - overflow / 2, 8);
+    label_->setPadding(icon_->layoutDirection() == Qt::RightToLeft ? QMargins(8, 8, 8 - leading, 8)
+                                                                   : QMargins(8 - leading, 8, 8, 8));
+    label_->stack()->setSpacing(12 - trailing);
+}
+
+bool PanelActionRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == icon_ &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange))
+        fitIconColumn();
     if (report_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         reportParts();
     return false;

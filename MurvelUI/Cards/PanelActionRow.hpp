@@ -74,10 +74,12 @@ private:
     friend class ActionButton;
     void pointerMoved(bool inside);
     void reportParts();
+    void fitIconColumn();
 
     Inputs inputs_;
     bool pointerInside_ = false;
     QWidget* actionArea_ = nullptr;
+    MurvelStack* label_ = nullptr;
     MurvelSymbolView* icon_ = nullptr;
     MurvelStack* textGroup_ = nullptr;
     MurvelText* title_ = nullptr;

@@ -1,7 +1,10 @@
 #include "MurvelUI/Controls/ChoiceMenu.hpp"
 
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <algorithm>
 
 namespace MurvelUI {
 
@@ -31,6 +34,25 @@ MurvelAccessibility ChoiceMenu::accessibility() const {
                                         accessibleDescription());
 }
 
+QSize ChoiceMenu::widestSizeHint() const {
+    QSize widest = sizeHintFor(label_(selection_));
+    for (const QVariant& option : options_)
+        widest = widest.expandedTo(sizeHintFor(label_(option)));
+    return widest;
+}
+
+QPoint ChoiceMenu::popupOrigin(const QRect& button, QSize menu, const QRect& available) {
+    const int below = button.bottom() + 1 + gap;
+    const int above = button.top() - gap - menu.height();
+    const int roomBelow = available.bottom() + 1 - below;
+    const int roomAbove = button.top() - gap - available.top();
+    int y = below;
+    if (menu.height() > roomBelow && (menu.height() <= roomAbove || roomAbove > roomBelow))
+        y = above;
+    const int x = std::max(available.left(), std::min(button.left(), available.right() + 1 - menu.width()));
+    return {x, y};
+}
+
 void ChoiceMenu::openChoices() {
     if (menu_)
         menu_->close();
@@ -49,7 +71,13 @@ void ChoiceMenu::openChoices() {
         });
     }
     menu_ = menu;
-    menu->popup(mapToGlobal(QPoint(0, height())));
+    // Placed here: the menu's own placement moves a menu that does not fit below up over the button.
+    QScreen* shown = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+    if (!shown)
+        shown = screen();
+    const QRect button(mapToGlobal(QPoint(0, 0)), size());
+    menu->popup(shown ? popupOrigin(button, menu->sizeHint(), shown->availableGeometry())
+                      : button.bottomLeft() + QPoint(0, 1 + gap));
 }
 
 } // namespace MurvelUI

@@ -12,7 +12,9 @@
 namespace MurvelUI {
 
 // A compact menu button that shows the current choice and opens the list of all choices, the
-// current one checked. It is as wide as its label and never stretches. Choosing an entry makes it
+// current one checked, under the button (above it where the screen has no room below), never over
+// it. It is as wide as its label and never stretches; `widestSizeHint` is the room its widest
+// choice takes, for a layout that must not move when the choice changes. Choosing an entry makes it
 // the selection and emits `selectionChosen`; the owner may set another selection back.
 //
 // Options are values of one type carried in QVariant, compared with ==; `make` builds a menu over a
@@ -43,10 +45,19 @@ public:
     QVariantList options() const { return options_; }
     void setOptions(const QVariantList& options);
 
+    // The size the button takes with the widest of its options or of the current selection.
+    QSize widestSizeHint() const;
+
     // The menu while it is open, else null.
     QMenu* openMenu() const { return menu_; }
-    // Opens the menu under the button.
+    // Opens the menu under the button, or above it when it fits only there.
     void openChoices();
+
+    // Where a menu of `menu` size opens for a button at `button` (global) within `available`: at
+    // the button's left edge, `gap` under it, or `gap` above it when only that fits (else on the
+    // side with more room), moved left to stay on the screen.
+    static QPoint popupOrigin(const QRect& button, QSize menu, const QRect& available);
+    static constexpr int gap = 2;
 
     MurvelAccessibility accessibility() const override;
 

@@ -152,8 +152,12 @@ int MurvelButton::heightForWidth(int width) const {
 }
 
 QSize MurvelButton::sizeHint() const {
+    return sizeHintFor(text());
+}
+
+QSize MurvelButton::sizeHintFor(const QString& label) const {
     const QFontMetricsF metrics(font());
-    qreal width = metrics.horizontalAdvance(text()) + 2 * horizontalPadding();
+    qreal width = metrics.horizontalAdvance(label) + 2 * horizontalPadding();
     if (menuIndicator_)
         width += indicatorGap + indicatorWidth;
     const int vertical = verticalPadding();

@@ -54,6 +54,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The ideal size the button would have with `label` as its title.
+    QSize sizeHintFor(const QString& label) const;
     // Narrower than its ideal width (a long title at a large text size), the title wraps onto
     // more lines instead of running past the button's edges.
     bool hasHeightForWidth() const override { return true; }

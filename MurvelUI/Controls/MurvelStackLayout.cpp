@@ -118,6 +118,11 @@ void MurvelStackLayout::setStacksWhenWordsBreak(bool stacks) {
     invalidate();
 }
 
+void MurvelStackLayout::setDropsSpacersWhenStacked(bool drops) {
+    dropsSpacersWhenStacked_ = drops;
+    invalidate();
+}
+
 namespace {
 
 // The narrowest a widget gets without breaking a word of its texts; others keep their ideal width.
@@ -142,7 +147,9 @@ int MurvelStackLayout::unbrokenWidth() const {
     int shown = 0;
     for (const int i : visibleEntries()) {
         const Entry& entry = items_[i];
-        const int width = entry.spacer           ? entry.minimumLength
+        // A frame along a row is the item's width, grown with its content where it may grow.
+        const int width = entry.spacer ? entry.minimumLength
+                          : entry.options.frame && axis_ == Axis::horizontal ? idealMainExtent(entry)
                           : entry.options.frame  ? *entry.options.frame
                           : entry.item->widget() ? unbrokenWidthOf(entry.item->widget())
                                                  : entry.item->sizeHint().width();
@@ -288,7 +295,9 @@ MurvelStackLayout::Placement MurvelStackLayout::arrangeRow(int width) const {
 MurvelStackLayout::Placement MurvelStackLayout::arrangeColumn(int width, int height) const {
     Placement placement;
     placement.rects.resize(items_.size());
-    const QList<int> visible = visibleEntries();
+    QList<int> visible = visibleEntries();
+    if (axis_ == Axis::horizontal && dropsSpacersWhenStacked_)
+        visible.removeIf([this](int i) { return items_[i].spacer; });
 
     QList<int> widths(items_.size(), 0), heights(items_.size(), 0);
     int total = spacing() * std::max(0, int(visible.size() - 1));

@@ -73,6 +73,10 @@ public:
     // Rows: when a text of the row, or of a row inside it, would break inside a word at the width
     // offered (the largest text sizes), the items stack as a column instead.
     void setStacksWhenWordsBreak(bool stacks);
+    // Rows that stack: the spacers, which only push items apart along the row, take no room in the
+    // column, so its lines are one spacing apart. Off by default: a spacer keeps its minimum length
+    // between the lines, each side of it a spacing.
+    void setDropsSpacersWhenStacked(bool drops);
     // The narrowest content width, padding excluded, at which no text inside breaks within a word.
     int unbrokenWidth() const;
     // Rows: the stack, padding included, is at least this tall, its content centred.
@@ -125,6 +129,7 @@ private:
     int minimumCrossExtent_ = 0;
     bool wraps_ = false;
     bool stacksWhenWordsBreak_ = false;
+    bool dropsSpacersWhenStacked_ = false;
     QList<Entry> items_;
 };
 

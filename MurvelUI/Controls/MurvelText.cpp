@@ -50,6 +50,14 @@ void MurvelText::setMaximumLines(int lines) {
     update();
 }
 
+void MurvelText::setKeepsWordsWhole(bool whole) {
+    if (whole == keepsWordsWhole_)
+        return;
+    keepsWordsWhole_ = whole;
+    updateGeometry();
+    update();
+}
+
 void MurvelText::setTextAlignment(Qt::Alignment alignment) {
     alignment_ = alignment & (Qt::AlignLeading | Qt::AlignTrailing | Qt::AlignHCenter);
     update();
@@ -60,7 +68,7 @@ QList<MurvelText::Line> MurvelText::layOut(qreal width, qreal* height) const {
     const QFontMetricsF metrics(font());
     QTextLayout layout(text, font());
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(keepsWordsWhole_ ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(layoutDirection());
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
@@ -75,6 +83,10 @@ QList<MurvelText::Line> MurvelText::layOut(qreal width, qreal* height) const {
         qreal natural = line.naturalTextWidth();
         if (last && line.textStart() + line.textLength() < text.size()) {
             content = metrics.elidedText(content.simplified(), Qt::ElideRight, width);
+            natural = metrics.horizontalAdvance(content);
+        } else if (keepsWordsWhole_ && natural > width) {
+            // A word wider than the line, kept whole: it shows as far as the line reaches.
+            content = metrics.elidedText(content.trimmed(), Qt::ElideRight, width);
             natural = metrics.horizontalAdvance(content);
         }
         lines.append({content, 0, y, natural});
@@ -114,6 +126,14 @@ int MurvelText::idealWidth() const {
 int MurvelText::lineCount(int width) const {
     qreal height = 0;
     return int(layOut(width, &height).size());
+}
+
+QStringList MurvelText::visibleLines(int width) const {
+    qreal height = 0;
+    QStringList shown;
+    for (const Line& line : layOut(width, &height))
+        shown.append(line.text.trimmed());
+    return shown;
 }
 
 int MurvelText::longestWordWidth() const {

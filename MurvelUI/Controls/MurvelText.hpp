@@ -30,6 +30,11 @@ public:
     int maximumLines() const { return maximumLines_; }
     void setMaximumLines(int lines);
 
+    // Lines break only between words; a word longer than a whole line takes a line of its own and
+    // ends in an ellipsis there. Off by default: a line then breaks inside a word that does not fit.
+    bool keepsWordsWhole() const { return keepsWordsWhole_; }
+    void setKeepsWordsWhole(bool whole);
+
     // Qt::AlignLeading (the default), Qt::AlignTrailing or Qt::AlignHCenter for the lines of a wrapped
     // text.
     void setTextAlignment(Qt::Alignment alignment);
@@ -40,6 +45,8 @@ public:
     int longestWordWidth() const;
     // How many lines the text takes at `width`, after the limit.
     int lineCount(int width) const;
+    // The lines drawn at `width`, each as shown (elided where it is), without their outer spaces.
+    QStringList visibleLines(int width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -65,6 +72,7 @@ private:
     QString text_;
     MurvelColor color_;
     int maximumLines_ = 0;
+    bool keepsWordsWhole_ = false;
     Qt::Alignment alignment_ = Qt::AlignLeading;
 };
 

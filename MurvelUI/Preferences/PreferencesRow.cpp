@@ -3,6 +3,7 @@
 #include "MurvelUI/Brand/BrandPalette.hpp"
 #include "MurvelUI/Brand/MurvelEnvironment.hpp"
 #include "MurvelUI/Brand/MurvelFont.hpp"
+#include "MurvelUI/Controls/ChoiceMenu.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
 #include "MurvelUI/Controls/MurvelStack.hpp"
 #include "MurvelUI/Controls/MurvelSwitch.hpp"
@@ -102,9 +103,23 @@ QSize PreferencesRow::controlSize() const {
         .expandedTo(QSize(0, 0));
 }
 
+int PreferencesRow::controlSlotWidth() const {
+    const int own = controlSize().width();
+    if (const auto* menu = qobject_cast<const ChoiceMenu*>(control_); menu && showsControl())
+        return std::max(own, menu->widestSizeHint().width());
+    return own;
+}
+
 PreferencesRow::Placement PreferencesRow::place(int width) const {
     const int padding = verticalPadding();
-    const QSize control = controlSize();
+    QSize control = controlSize();
+    // Wider than the row (a long choice at the largest text size), the control takes the row's
+    // width and wraps its title rather than run past the window's edge.
+    if (control.width() > width) {
+        const int narrowed = std::max(0, width);
+        const int height = control_->hasHeightForWidth() ? control_->heightForWidth(narrowed) : control.height();
+        control = QSize(narrowed, std::max(control.height(), height));
+    }
     const bool shown = showsControl();
     Placement placement;
     if (isVertical()) {
@@ -114,7 +129,8 @@ PreferencesRow::Placement PreferencesRow::place(int width) const {
         placement.control = QRect(width - control.width(), controlTop, control.width(), control.height());
         placement.height = controlTop + (shown ? control.height() : 0);
     } else {
-        const int labelWidth = std::max(0, width - (shown ? control.width() + horizontalSpacing : 0));
+        const int slot = std::min(controlSlotWidth(), width);
+        const int labelWidth = std::max(0, width - (shown ? slot + horizontalSpacing : 0));
         const int labelHeight = label_->heightForWidth(labelWidth);
         const int content = std::max(labelHeight, control.height());
         placement.label = QRect(0, (content - labelHeight) / 2, labelWidth, labelHeight);
@@ -134,15 +150,14 @@ PreferencesRow::Placement PreferencesRow::place(int width) const {
 
 QSize PreferencesRow::sizeHint() const {
     const int labelWidth = label_->sizeHint().width();
-    const QSize control = controlSize();
     const bool shown = showsControl();
-    const int width = isVertical() ? std::max(labelWidth, control.width())
-                                   : labelWidth + (shown ? horizontalSpacing + control.width() : 0);
+    const int slot = controlSlotWidth();
+    const int width = isVertical() ? std::max(labelWidth, slot) : labelWidth + (shown ? horizontalSpacing + slot : 0);
     return {width, heightForWidth(width)};
 }
 
 QSize PreferencesRow::minimumSizeHint() const {
-    return {controlSize().width(), minimumHeight};
+    return {controlSlotWidth(), minimumHeight};
 }
 
 int PreferencesRow::heightForWidth(int width) const {

@@ -12,12 +12,15 @@ class MurvelStack;
 class MurvelText;
 
 // A labelled preference row: the title (title 3) with an optional note under it in the secondary
-// colour, and one control in the `support` font at the large control size, never compressed.
+// colour, and one control in the `support` font at the large control size, never compressed below
+// its ideal width unless that is wider than the row (the control then takes the row's width and
+// wraps its title).
 //
 // Up to the largest regular text size the label takes the width the control leaves and the two sit
 // side by side, 12 points apart, centred vertically; at the accessibility sizes the label takes the
 // full width and the control sits under it at the trailing edge, 8 points below. Texts wrap and are
-// never cut. The row is padded by 4 points at top and bottom (8 with a note) and is at least 44 tall.
+// never cut. A choice menu's slot is as wide as its widest choice, the menu at its trailing edge, so
+// choosing never rewraps the label nor changes the row's height. The row is padded by 4 points at top and bottom (8 with a note) and is at least 44 tall.
 //
 // With `controlIsNamed` the control names itself (a switch labelled with the title, a menu with its
 // own name): the title and note are then hidden from screen readers, and the note becomes the
@@ -62,6 +65,8 @@ private:
     Placement place(int width) const;
     void placeChildren();
     QSize controlSize() const;
+    // The width kept for the control: its own, or a choice menu's widest.
+    int controlSlotWidth() const;
     // A control hidden by its owner takes no room: the label has the row's width.
     bool showsControl() const;
 

@@ -28,6 +28,9 @@ FixedWindowContent::FixedWindowContent(QWidget* content, int initialWidth, bool 
     if (scrolls_) {
         scrollArea_ = new QScrollArea(this);
         scrollArea_->setFrameShape(QFrame::NoFrame);
+        // The content's controls take the focus, and the area scrolls to show them; the area itself
+        // draws no focus, so as a Tab stop it would only hide where the keyboard is.
+        scrollArea_->setFocusPolicy(Qt::NoFocus);
         scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scrollArea_->setWidgetResizable(false);

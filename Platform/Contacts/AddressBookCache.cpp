@@ -157,6 +157,15 @@ std::string escapedPath(const std::string& relative) {
     return out;
 }
 
+// The first eight bytes of a text as one number (zeros past its end), which orders texts as their
+// bytes do wherever it differs: most comparisons of a sort end there, without a call to compare.
+std::uint64_t leadingBytes(std::string_view text) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head = head << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return head;
+}
+
 // The fixed order: folded family name (the display name standing in when there is none), folded
 // given name, folded formatted name, then identifier, bytewise. The four texts become one key that
 // compares as they do in that order, so a comparison is one memcmp: each text's NUL bytes written
@@ -309,26 +318,29 @@ std::optional<bool> AddressBookCache::updateAll(Pass& pass) {
             return std::nullopt;
         }
         Entry& entry = next[toRead[done]];
+        // Each name is handed on to its parsed file: the thread reading ahead is past it already.
         bool read = false;
         if (prefetcher) {
             if (inBatch == batch.files.size()) {
+                prefetcher->recycle(std::move(batch));
                 batch = prefetcher->next();
                 inBatch = 0;
             }
             PrefetchedFile& ahead = batch.files[inBatch++];
             switch (ahead.state) {
             case PrefetchedFile::State::read:
-                read = readFile(pass, names[done], entry, ahead.bytes, ahead.identity, false);
+                read = readFile(pass, std::move(names[done]), entry, batch.bytesOf(ahead), ahead.identity,
+                                false);
                 break;
             case PrefetchedFile::State::unreadable:
-                read = readFile(pass, names[done], entry, std::nullopt, {}, false);
+                read = readFile(pass, std::move(names[done]), entry, std::nullopt, {}, false);
                 break;
             case PrefetchedFile::State::leftToParser:
-                read = readFile(pass, names[done], entry, std::nullopt, {}, true);
+                read = readFile(pass, std::move(names[done]), entry, std::nullopt, {}, true);
                 break;
             }
         } else {
-            read = readFile(pass, names[done], entry, std::nullopt, {}, true);
+            read = readFile(pass, std::move(names[done]), entry, std::nullopt, {}, true);
         }
         if (!read) {
             finish(done);
@@ -405,26 +417,27 @@ std::optional<bool> AddressBookCache::updateNamed(Pass& pass, std::vector<std::s
     return changed;
 }
 
-bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& entry,
+bool AddressBookCache::readFile(Pass& pass, std::string path, Entry& entry,
                                 std::optional<std::string_view> bytes, CardFileIdentity identity,
                                 bool readHere) {
     const char* failure = "skipped unreadable file";
     if (readHere)
-        bytes = pass.reader.read(relative, pass.folder, identity, failure);
+        bytes = pass.reader.read(path, pass.folder, identity, failure);
     if (identity.inode == 0) {
         // It could not be opened; its inode still says when that may change.
         struct stat info {};
-        if (::fstatat(pass.folder, relative.c_str(), &info, 0) == 0)
+        if (::fstatat(pass.folder, path.c_str(), &info, 0) == 0)
             identity = CardFileIdentity::of(info);
     }
     if (!bytes) {
         // Said once while it stays as it was.
         if (!(entry.file && entry.unread && entry.identity == identity && identity.inode != 0))
-            qCWarning(lcAddressBook) << failure << displayPath(relative);
+            qCWarning(lcAddressBook) << failure << displayPath(path);
     }
 
     auto parsed = std::make_shared<ParsedCardFile>();
-    parsed->relative = relative;
+    parsed->relative = std::move(path);
+    const std::string& relative = parsed->relative;
     parsed->serial = nextSerial++;
     const bool recent = identity.changed.seconds >= pass.second - kClockReach;
     const std::uint64_t hash = bytes && (recent || entry.contentHash != 0) ? hashOf(*bytes) : 0;
@@ -452,23 +465,23 @@ bool AddressBookCache::readFile(Pass& pass, const std::string& relative, Entry& 
                     << displayPath(relative) << " card " << position << ": "
                     << QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size()));
         };
-        readVCardViews(
-            *bytes,
-            [&](const VCardView& card) {
-                arena.clear();
-                std::string_view id = contactIDOf(card, arena);
-                if (id.empty()) {
-                    if (fallbackPrefix.empty())
-                        fallbackPrefix = "vcf:" + escapedPath(relative) + "#";
-                    id = arena.keep(fallbackPrefix + std::to_string(card.position));
-                }
-                if (draftFromVCard(card, id, draft, arena,
-                                   [&](std::string_view problem) { report(card.position, problem); }))
-                    builder.add(draft);
-                stopped = pass.stop();
-                return !stopped;
-            },
-            report, contactProperties(), [&](std::size_t consumed) { pass.reader.consumed(consumed); });
+        const auto onCard = [&](const VCardView& card) {
+            arena.clear();
+            std::string_view id = contactIDOf(card, arena);
+            if (id.empty()) {
+                if (fallbackPrefix.empty())
+                    fallbackPrefix = "vcf:" + escapedPath(relative) + "#";
+                id = arena.keep(fallbackPrefix + std::to_string(card.position));
+            }
+            if (draftFromVCard(card, id, draft, arena,
+                               [&](std::string_view problem) { report(card.position, problem); }))
+                builder.add(draft);
+            stopped = pass.stop();
+            return !stopped;
+        };
+        // Handed on by reference: a copy of either would be allocated anew for each file.
+        readVCardViews(*bytes, std::cref(onCard), std::cref(report), contactProperties(),
+                       [&](std::size_t consumed) { pass.reader.consumed(consumed); });
         if (problems > kProblemsLoggedPerFile && !quiet)
             qCWarning(lcAddressBook) << displayPath(relative) << "had" << problems - kProblemsLoggedPerFile
                                      << "more problems";
@@ -510,6 +523,7 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
     // Every card by identifier, then by where it was read: the first of each run wins, and the
     // winners come out in identifier order, which the lookup by identifier wants anyway.
     struct Card {
+        std::uint64_t head; // of the identifier
         std::string_view id;
         std::uint32_t file;
         std::uint32_t card;
@@ -518,11 +532,13 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
     byIdentifier.reserve(cards);
     for (std::uint32_t f = 0; f < files.size(); ++f) {
         const DialcoveCore::PackedContacts& contacts = files[f]->contacts;
-        for (std::uint32_t c = 0; c < contacts.size(); ++c)
-            byIdentifier.push_back({contacts.view(c).id(), f, c});
+        for (std::uint32_t c = 0; c < contacts.size(); ++c) {
+            const std::string_view id = contacts.view(c).id();
+            byIdentifier.push_back({leadingBytes(id), id, f, c});
+        }
     }
     std::sort(byIdentifier.begin(), byIdentifier.end(), [](const Card& a, const Card& b) {
-        return std::tie(a.id, a.file, a.card) < std::tie(b.id, b.file, b.card);
+        return std::tie(a.head, a.id, a.file, a.card) < std::tie(b.head, b.id, b.file, b.card);
     });
     contested_.clear();
     std::vector<AddressBookSnapshot::Position> kept; // by identifier
@@ -554,13 +570,22 @@ std::shared_ptr<const AddressBookSnapshot> AddressBookCache::assembleWhole(const
         const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);
     };
-    std::vector<std::uint32_t> order(kept.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    struct Key {
+        std::uint64_t head;
+        std::uint32_t contact; // in kept
+    };
+    std::vector<Key> byKey(kept.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i)
+        byKey[i] = {leadingBytes(keyOf(i)), i};
+    std::sort(byKey.begin(), byKey.end(), [&](const Key& a, const Key& b) {
+        return a.head != b.head ? a.head < b.head : keyOf(a.contact) < keyOf(b.contact);
+    });
     keys = {};
     ends = {};
+    std::vector<std::uint32_t> order(byKey.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = byKey[i].contact;
+    byKey = {};
     std::vector<AddressBookSnapshot::Position> sorted;
     sorted.reserve(order.size());
     // kept is in identifier order: its place in the book, in that order, is the lookup.

@@ -70,10 +70,10 @@ private:
     // Whether anything changed; none when stopped part way.
     std::optional<bool> updateAll(Pass& pass);
     std::optional<bool> updateNamed(Pass& pass, std::vector<std::string> paths);
-    // Reads one file into `entry`: the `bytes` a thread read ahead from the file `identity` names,
-    // or, with `readHere`, the file itself; with neither, the file could not be opened. False when
-    // stopped part way.
-    bool readFile(Pass& pass, const std::string& relative, Entry& entry,
+    // Reads the file at `path` into `entry`: the `bytes` a thread read ahead from the file
+    // `identity` names, or, with `readHere`, the file itself; with neither, the file could not be
+    // opened. The path becomes the parsed file's own. False when stopped part way.
+    bool readFile(Pass& pass, std::string path, Entry& entry,
                   std::optional<std::string_view> bytes, CardFileIdentity identity, bool readHere);
     // The book of the entries: made from the last one when few files changed, else whole.
     std::shared_ptr<const AddressBookSnapshot> assemble(const std::vector<bool>& fresh);

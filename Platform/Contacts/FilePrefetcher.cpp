@@ -2,6 +2,8 @@
 
 #include "Platform/Contacts/AddressBookLogging.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -70,18 +72,35 @@ void FilePrefetcher::run() {
     changed_.notify_all();
 }
 
-FilePrefetcher::Batch FilePrefetcher::readBatch(std::size_t& from) const {
+void FilePrefetcher::recycle(Batch batch) {
+    if (!batch.bytes)
+        return;
+    const std::lock_guard lock(mutex_);
+    // As many as can be in use at once: those waiting, the one being read and the one parsed.
+    if (spare_.size() < kBatchesAhead + 2)
+        spare_.push_back(std::move(batch));
+}
+
+FilePrefetcher::Batch FilePrefetcher::readBatch(std::size_t& from) {
     Batch batch;
-    batch.first = from;
-    std::size_t bytes = 0;
-    while (from < files_.size() && batch.files.size() < kBatchFiles && bytes < kBatchBytes) {
-        batch.files.push_back(prefetch(files_[from++]));
-        bytes += batch.files.back().bytes.size();
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            batch.bytes = std::move(spare_.back().bytes);
+            batch.room = spare_.back().room;
+            batch.files = std::move(spare_.back().files);
+            batch.files.clear();
+            spare_.pop_back();
+        }
     }
+    batch.first = from;
+    batch.files.reserve(std::min(kBatchFiles, files_.size() - from));
+    while (from < files_.size() && batch.files.size() < kBatchFiles && batch.used < kBatchBytes)
+        batch.files.push_back(prefetch(files_[from++], batch));
     return batch;
 }
 
-PrefetchedFile FilePrefetcher::prefetch(const std::string& file) const {
+PrefetchedFile FilePrefetcher::prefetch(const std::string& file, Batch& batch) const {
     PrefetchedFile ahead;
     const int descriptor = openCardFile(folder_, file);
     if (descriptor < 0) {
@@ -92,10 +111,20 @@ PrefetchedFile FilePrefetcher::prefetch(const std::string& file) const {
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<std::size_t>(info.st_size) < kMappedFrom) {
         ahead.identity = CardFileIdentity::of(info);
-        ahead.bytes.resize(static_cast<std::size_t>(info.st_size));
-        const auto filled = readInto(descriptor, ahead.bytes.data(), ahead.bytes.size());
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (batch.room - batch.used < size) {
+            const std::size_t room = std::max({kBatchStartBytes, 2 * batch.room, batch.used + size});
+            auto grown = std::make_unique_for_overwrite<char[]>(room);
+            if (batch.used > 0)
+                std::memcpy(grown.get(), batch.bytes.get(), batch.used);
+            batch.bytes = std::move(grown);
+            batch.room = room;
+        }
+        ahead.offset = batch.used;
+        const auto filled = readInto(descriptor, batch.bytes.get() + ahead.offset, size);
         ahead.state = filled ? PrefetchedFile::State::read : PrefetchedFile::State::unreadable;
-        ahead.bytes.resize(filled.value_or(0));
+        ahead.size = filled.value_or(0);
+        batch.used += ahead.size;
     }
     ::close(descriptor);
     return ahead;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
@@ -14,6 +15,8 @@
 namespace Platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPanel, "works.murvel.dialcove.panel")
 
 QPainterPath roundedOutline(const QRectF& rect) {
     QPainterPath path;
@@ -95,6 +98,15 @@ FloatingPanel::FloatingPanel(WindowSystem& windows)
 
 FloatingPanel::~FloatingPanel() = default;
 
+void FloatingPanel::prepare() {
+    if (isVisible())
+        return;
+    // The window on the display, the style's polish and the fonts' and icons' first drawing.
+    winId();
+    ensurePolished();
+    grab();
+}
+
 void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
                             const WindowSystem::Activation& activation) {
     // Shown again while a dismissal waited: it stays.
@@ -115,6 +127,14 @@ void FloatingPanel::present(const QRect& frame, const QRect& passThrough,
     place(frame);
     if (!wasVisible)
         windows_.activateWith(*windowHandle(), activation);
+    // mutter gives a window the focus as it maps only if the user did nothing elsewhere since the
+    // window's last input, and refuses the window's own request made a moment later if a key was
+    // typed meanwhile: keys typed right after the shortcut into the window the user leaves keep
+    // it there, and the panel stays on show without the keyboard. The panel opens only at the
+    // user's request, so it asks as the user's own does (as a second start to a panel without
+    // the keyboard does) once it is on screen. sway focuses the panel as it maps, and would mark
+    // it urgent instead.
+    keyboardOwed_ = !wasVisible && managed_ && !sway_;
     show();
     takeFocus();
     outsideClicks_->start(windowHandle(), passThrough);
@@ -180,11 +200,21 @@ void FloatingPanel::checkPlace() {
     if (!sway_ || !isVisible())
         return;
     sway_->askWhereWindowIs(static_cast<quint32>(winId()), [self = QPointer(this)](std::optional<QRect> shown) {
-        if (!self || !shown || !self->isVisible() || shown->topLeft() == self->placed_ ||
-            self->placeRequests_ >= maximumPlaceRequests)
+        if (!self || !shown || !self->isVisible() || self->placeRequests_ >= maximumPlaceRequests)
             return;
+        QPoint target = self->placed_;
+        if (shown->topLeft() == self->placed_) {
+            // sway shows the panel in place, but may have taken the move in the same step as its
+            // centring at the new size and told XWayland only of the centring (Qt's own record then
+            // has the place asked for): menus and tooltips would open that far from the panel. A
+            // move a pixel off tells XWayland where the panel is; the move event brings it back.
+            const QRect own = self->windows_.frameOnScreen(*self->windowHandle());
+            if (own.isEmpty() || own.topLeft() == self->placed_)
+                return;
+            target.ry() += 1;
+        }
         ++self->placeRequests_;
-        self->sway_->moveWindow(static_cast<quint32>(self->winId()), self->placed_.x(), self->placed_.y());
+        self->sway_->moveWindow(static_cast<quint32>(self->winId()), target.x(), target.y());
         self->placeCheck_.start();
     });
 }
@@ -209,6 +239,7 @@ void FloatingPanel::finishDismissal() {
 
 void FloatingPanel::hideEvent(QHideEvent* event) {
     handoverWait_.stop();
+    keyboardOwed_ = false;
     releaseInputs();
     QWidget::hideEvent(event);
 }
@@ -256,6 +287,16 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
     // Installed on the panel's window only: a key press meets it before the focused control.
     if (watched == filteredWindow_ && event->type() == QEvent::KeyPress && keyHandler_)
         return keyHandler_(*static_cast<QKeyEvent*>(event));
+    if (watched == filteredWindow_ && event->type() == QEvent::Expose && keyboardOwed_ && isVisible() &&
+        windowHandle()->isExposed()) {
+        keyboardOwed_ = false;
+        // With no time of its own: mutter then takes the present moment, where any time the panel
+        // could give may be older than the last key typed elsewhere, and be refused for it.
+        if (!hasKeyboard()) {
+            qCDebug(lcPanel) << "the panel asks for the keyboard as it comes on screen";
+            windows_.giveKeyboard(*windowHandle(), {});
+        }
+    }
     // Nobody gives an override-redirect window the focus on a click: it takes it itself.
     if (watched == filteredWindow_ && event->type() == QEvent::MouseButtonPress &&
         QGuiApplication::focusWindow() != windowHandle())

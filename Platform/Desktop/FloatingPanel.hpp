@@ -46,6 +46,9 @@ public:
     explicit FloatingPanel(WindowSystem& windows);
     ~FloatingPanel() override;
 
+    // Makes the hidden panel's window and lays out and paints its content once, off screen, so that
+    // its first show costs no more than the later ones.
+    void prepare();
     // Shows the panel with `frame` (global coordinates) and takes the keyboard focus, by
     // `activation` where the desktop asks for one. Presses in `passThrough` (the tray icon the panel
     // hangs from) are not outside clicks. Presenting a shown panel moves it and keeps the window the
@@ -131,6 +134,9 @@ private:
     bool masked_ = false;
     bool composing_ = false;
     bool holdingKeyboard_ = false;
+    // Shown at the user's request where the desktop weighs it against the user's last input: the
+    // keyboard is asked for once more as the panel comes on screen.
+    bool keyboardOwed_ = false;
 };
 
 } // namespace Platform

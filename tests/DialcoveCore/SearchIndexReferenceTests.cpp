@@ -126,7 +126,9 @@ std::vector<Contact> variedContacts() {
                                "शर्मा & Co", "Acme"};
     std::mt19937 random(7);
     std::vector<Contact> contacts;
-    for (int i = 0; i < 400; ++i) {
+    // Enough that a build sizes its arrays by the first contacts and the rest overrun or fall short.
+    constexpr int kContacts = 1200;
+    for (int i = 0; i < kContacts; ++i) {
         const auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
         std::vector<ContactField> fields;
         if (random() % 4 != 0)
@@ -137,7 +139,7 @@ std::vector<Contact> variedContacts() {
             fields.push_back(
                 {FieldID("e" + std::to_string(i)), FieldKind::email, "home",
                  std::string(random() % 2 ? "zoë" : "ana") + std::to_string(i % 17) + "@Example.org"});
-        contacts.emplace_back(ContactID("c" + std::to_string(i % 390)), pick(names), "", "", pick(companies),
+        contacts.emplace_back(ContactID("c" + std::to_string(i % (kContacts - 20))), pick(names), "", "", pick(companies),
                               "", std::move(fields));
     }
     return contacts;

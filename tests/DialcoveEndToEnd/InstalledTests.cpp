@@ -148,10 +148,11 @@ TEST_F(InstalledCopy, ItsTrayIconShowsAndItsMenuOpensPreferencesWhereOpenAtLogin
     EXPECT_EQ(otherWindow()->frame.width(), 560) << "the preferences window";
 
     // Open at Login, switched on with the keyboard, writes an entry that starts the installed copy
-    // by the name PATH finds it under, with the menu entry's name, comment and icon.
+    // by the name PATH finds it under, with the menu entry's name, comment and icon. The window opens
+    // with the focus on its first control, that switch.
     QTest::qWait(300);
     const QString entry = xdg.path("config/autostart/works.murvel.dialcove.desktop");
-    ASSERT_TRUE(key("Tab space"));
+    ASSERT_TRUE(key("space"));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(entry); })) << run.log().constData();
     const QHash<QString, QString> keys =
         Platform::DesktopEntryFile::read(entry).value_or(QHash<QString, QString>());

@@ -423,6 +423,12 @@ TEST_F(LiveRuntimeTest, InAWaylandSessionThePortalsShortcutTogglesThePanelAndASe
     EXPECT_TRUE(client.grabKey(k, controlAlt)) << "no key grab under a Wayland session";
     client.ungrabKeys();
     EXPECT_FALSE(runtime->panel().keyboard().shortcutConflict());
+    // The panel's window is made ahead of the first opening, which then costs no more than the
+    // later ones, and stays hidden.
+    ASSERT_TRUE(waitUntil([&] { return runtime->searchPanel() != nullptr; }));
+    EXPECT_TRUE(runtime->searchPanel()->testAttribute(Qt::WA_WState_Created));
+    EXPECT_FALSE(runtime->searchPanel()->isVisible());
+    EXPECT_EQ(runtime->panel().session().phase(), PanelPhase::closed);
 
     openThrough([&] { desktop.activate("search-contacts"); });
     desktop.activate("search-contacts");

@@ -332,29 +332,48 @@ TEST_F(ContactSettingsTest, WhileTheFolderHangsThePanelOpensSearchesAndCopiesAnd
 }
 
 TEST_F(ContactSettingsTest, AStartTellsASyncIssueOnlyWhenItIsNews) {
-    // As the app starts: the settings are made before the folder has been looked at.
+    // As the app starts: the settings are made before the folder has been looked at, and the look
+    // is held until the test lets it go, as on a busy machine. Until it answers, a chosen folder
+    // says nothing, in the log or in `syncUnavailable`: a note that showed then would go again.
     const struct {
         const char* name;
         std::optional<QString> folder;
+        bool unavailableBeforeTheLook;
+        bool unavailable;
+        int unavailableChanges;
         QStringList told; // at info level
     } cases[] = {
-        {"no folder chosen", std::nullopt, {}},
-        {"a folder that is there", xdg.path("there"), {}},
-        {"a folder that is missing", xdg.path("unmounted"), {"sync issue: account unavailable"}},
+        {"no folder chosen", std::nullopt, true, true, 0, {}},
+        {"a folder that is there", xdg.path("there"), false, false, 0, {}},
+        {"a folder that is missing", xdg.path("unmounted"), false, true, 1, {"sync issue: account unavailable"}},
     };
     ASSERT_TRUE(QDir().mkpath(xdg.path("there")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::LogCapture log;
+        TestSupport::HungFolder held;
+        held.hang();
+        SyncFolderStore::Options options = quickly();
+        options.beforeFolderAccess = held.hook();
         const auto defaults = std::make_shared<UserDefaults>(xdg.path(QString("%1.ini").arg(c.name)));
-        const auto store = std::make_shared<SyncFolderStore>(c.folder, quickly());
+        const auto store = std::make_shared<SyncFolderStore>(c.folder, options);
         ContactSettings settings(defaults, std::nullopt, {store, region("DE")});
+        int unavailableChanges = 0;
+        QObject::connect(&settings, &ContactSettings::syncUnavailableChanged, [&] { ++unavailableChanges; });
+        if (c.folder) {
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return held.waiting() == 1; }, std::chrono::seconds(60)));
+        }
+        TestSupport::drainEvents();
+        EXPECT_EQ(settings.syncUnavailable(), c.unavailableBeforeTheLook) << "before the look";
+
+        held.release();
         ASSERT_TRUE(TestSupport::settle(*store));
         TestSupport::drainEvents();
         QStringList told;
         for (const auto& message : log.of("works.murvel.dialcove.sync", QtInfoMsg))
             told << message.text;
         EXPECT_EQ(told, c.told);
-        EXPECT_EQ(settings.syncUnavailable(), c.name != std::string("a folder that is there"));
+        EXPECT_EQ(settings.syncUnavailable(), c.unavailable);
+        EXPECT_EQ(unavailableChanges, c.unavailableChanges);
     }
 }

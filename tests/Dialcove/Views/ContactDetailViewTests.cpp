@@ -374,6 +374,100 @@ TEST(ContactDetailView, HeaderShowsTheBirthdayInTheCardsLocale) {
     }
 }
 
+// The birthday beside Back keeps its words whole at every text size: where they do not fit beside
+// it, the birthday goes under Back, the header's spacing under it, and it stays inside the card's
+// width; beside Back it sits at the trailing end.
+TEST(ContactDetailView, TheBirthdayKeepsItsWordsWholeAtEveryTextSize) {
+    const Contact contact = person({}, DialcoveCore::Birthday::make(29, 2),
+                                   "Maria Eduarda Albuquerque de Vasconcelos Cavalcanti Sobrinho");
+    int stacked = 0;
+    for (const char* locale : {"en_US", "pt_BR", "de_DE"}) {
+        for (const MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+            SCOPED_TRACE(testing::Message() << locale << ", text size " << int(size));
+            OpenCard card(contact, PhonePlan::brazil, 0);
+            card.view->setLocale(QLocale(QString::fromLatin1(locale)));
+            MurvelUI::MurvelEnvironment::of(card.view.get())->setTypeSize(size);
+            card.layOut(336);
+            const QWidget* birthday = card.view->birthdayLabel();
+            ASSERT_NE(birthday, nullptr);
+            const auto* text = birthday->findChild<MurvelUI::MurvelText*>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(text->width(), text->longestWordWidth()) << text->text().toStdString();
+            // Every word shows whole, in order, on the lines drawn.
+            EXPECT_EQ(text->visibleLines(text->width()).join(QLatin1Char(' ')).split(QLatin1Char(' ')),
+                      text->text().split(QLatin1Char(' ')));
+            const QRect shown = card.rectOf(birthday);
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), 335);
+            const QRect back = card.rectOf(card.view->backButton());
+            EXPECT_FALSE(shown.intersects(back)) << "beside or under Back";
+            if (shown.top() > back.bottom()) {
+                ++stacked;
+                EXPECT_EQ(shown.top() - (back.bottom() + 1), 12) << "under Back";
+                EXPECT_EQ(shown.left(), back.left());
+            } else {
+                EXPECT_EQ(shown.right(), 335) << "at the trailing end";
+            }
+        }
+    }
+    EXPECT_GT(stacked, 0) << "the largest sizes put the birthday under Back";
+}
+
+// The name wraps between its words at every text size: where a word would not fit beside the
+// avatar, the name goes under it and takes the card's whole line. Only a word wider than that line
+// breaks inside, and no letter of the name is ever lost to an ellipsis.
+TEST(ContactDetailView, TheNameBreaksOnlyBetweenItsWordsAtEveryTextSize) {
+    const struct {
+        const char* what;
+        const char* name;
+        bool spaced; // words apart by spaces; ideographs break between any two
+    } names[] = {
+        {"long words", "Maria Eduarda Albuquerque de Vasconcelos Cavalcanti Sobrinho", true},
+        {"many short words", "Ana Li de la O y da Cruz Wu Bo Ng Lu Xi", true},
+        {"right to left", "\u05E2\u05DE\u05E0\u05D5\u05D0\u05DC \u05D1\u05DF \u05D0\u05DC\u05D9\u05E2\u05D6\u05E8 "
+                          "\u0639\u0628\u062F\u0627\u0644\u0631\u062D\u0645\u0646 \u0627\u0644\u062D\u0633\u064A\u0646\u064A",
+         true},
+        {"one word wider than any line", "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft",
+         true},
+        {"ideographs", "\u4F50\u3005\u6728\u5C0F\u6B21\u90CE\u682A\u5F0F\u4F1A\u793E\u6771\u4EAC\u6D77\u4E0A", false},
+    };
+    for (const auto& n : names) {
+        for (const MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+            SCOPED_TRACE(testing::Message() << n.what << ", text size " << int(size));
+            OpenCard card(person({}, std::nullopt, n.name), PhonePlan::brazil, 0);
+            MurvelUI::MurvelEnvironment::of(card.view.get())->setTypeSize(size);
+            card.layOut(336);
+            const QWidget* row = card.view->identityRow();
+            const MurvelUI::MurvelText* name = nullptr;
+            for (const auto* text : row->findChildren<MurvelUI::MurvelText*>())
+                if (text->text() == QString::fromUtf8(n.name))
+                    name = text;
+            ASSERT_NE(name, nullptr);
+            const QStringList lines = name->visibleLines(name->width());
+            const QFontMetricsF metrics(name->font());
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), name->width() + 1) << line.toStdString();
+            // Nothing is lost, whatever breaks.
+            EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), name->text().remove(QLatin1Char(' ')));
+            const QRect shown = card.rectOf(name);
+            EXPECT_LE(shown.right(), card.rectOf(row).right()) << "inside the card";
+            const int line = row->layout()->contentsRect().width();
+            if (name->longestWordWidth() <= line) {
+                EXPECT_GE(name->width(), name->longestWordWidth());
+                if (n.spaced) { // every word whole, in order, on the lines drawn
+                    EXPECT_EQ(lines.join(QLatin1Char(' ')).split(QLatin1Char(' ')),
+                              name->text().split(QLatin1Char(' ')));
+                }
+            } else {
+                EXPECT_EQ(name->width(), line) << "a word wider than the line has all of it";
+            }
+            if (size == MurvelUI::MurvelTypeSize::large && n.spaced && name->longestWordWidth() <= line) {
+                EXPECT_GT(shown.left(), 48) << "beside the avatar at the usual size";
+            }
+        }
+    }
+}
+
 TEST(ContactDetailView, ScrollsTheSelectedBlockToTheCentreOnceMeasured) {
     std::vector<ContactField> fields;
     for (int i = 1; i <= 12; ++i)

@@ -910,7 +910,7 @@ TEST(ContactsPanelView, FitsTheScreenAndLeavesTheListAndTheCardTheirRoomAtEveryT
         int wholeRows;     // rows of the list shown in full, at least
         int cardViewport;  // height of the card's scrolling part, at least
         bool noticeFits;   // a notice fits above a list of the smallest height too
-    } screens[] = {{"1920x1080", 1048, 4, 496, true}, {"1280x800", 768, 2, 400, true}, {"1366x768", 736, 2, 380, false}};
+    } screens[] = {{"1920x1080", 1048, 4, 496, true}, {"1280x800", 768, 2, 400, true}, {"1366x768", 736, 2, 380, true}};
     // The first person has six numbers: a card taller than any of these screens.
     std::vector<DialcoveCore::Contact> people = Contacts::numbered(30);
     std::vector<DialcoveCore::ContactField> numbers = people.front().fields();
@@ -956,6 +956,135 @@ TEST(ContactsPanelView, FitsTheScreenAndLeavesTheListAndTheCardTheirRoomAtEveryT
             EXPECT_TRUE(wholeIn(cardViewport, card->valueText(numbers.front().id)));
         }
     }
+}
+
+// However many notices show, the panel stays inside the screen and the list keeps its least room:
+// notices that would push it past the screen's bottom scroll in the room left, each of them
+// reachable, and where the screen has the room they show whole without scrolling.
+TEST(ContactsPanelView, NoticesStayInsideTheScreenAtEveryTextSize) {
+    const struct {
+        const char* screen;
+        int maximumHeight; // the screen's height less 32
+    } screens[] = {{"1920x1080", 1048}, {"1280x800", 768}, {"1366x768", 736}};
+    const struct {
+        const char* name;
+        ContactPermission permission;
+        std::function<void(ShownPanelView&)> enter;
+        int notices;
+    } cases[] = {
+        {"a conflict", ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             p.graph.openWith(Contacts::numbered(30));
+             p.graph.panel->keyboard().setShortcutConflict(true);
+         },
+         1},
+        {"a failed action and a conflict", ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             p.graph.openWith(Contacts::numbered(30));
+             p.graph.actions().setExternalFailure(true);
+             p.graph.panel->keyboard().setShortcutConflict(true);
+         },
+         2},
+        {"access turned off and a failed action", ContactPermission::denied,
+         [](ShownPanelView& p) {
+             p.graph.panel->open();
+             p.graph.actions().setExternalFailure(true);
+         },
+         2},
+        {"a failed read, a failed action and a conflict", ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             p.graph.panel->open();
+             p.graph.awaitLoad().answer.fail(std::runtime_error("unreadable"));
+             TestSupport::waitUntil([&] { return p.graph.session().phase() == PanelPhase::failure; });
+             p.graph.actions().setExternalFailure(true);
+             p.graph.panel->keyboard().setShortcutConflict(true);
+         },
+         3},
+        {"a card and a failed action", ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             p.graph.openWith(Contacts::numbered(30));
+             p.graph.navigation().openSelected();
+             p.graph.actions().setExternalFailure(true);
+         },
+         1},
+    };
+    const auto wholeIn = [](const QWidget* viewport, const QWidget* part) {
+        return viewport->rect().contains(QRect(part->mapTo(viewport, QPoint(0, 0)), part->size()));
+    };
+    for (const auto& screen : screens) {
+        for (const auto& c : cases) {
+            for (MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+                SCOPED_TRACE(std::string(screen.screen) + ", " + c.name + ", text size " + std::to_string(int(size)));
+                ShownPanelView p(screen.maximumHeight, c.permission);
+                p.environment().setTypeSize(size);
+                p.settle();
+                c.enter(p);
+                p.settle();
+                EXPECT_LE(p.view.height(), screen.maximumHeight);
+                const QList<MurvelUI::NoticeCard*> notices = p.view.visibleNotices();
+                ASSERT_EQ(notices.size(), c.notices);
+                for (const MurvelUI::NoticeCard* notice : notices) {
+                    // In their area the notices keep their fonts: a semibold title as large as the message.
+                    const QFont title = notice->titleLabel()->titleView()->font();
+                    EXPECT_EQ(title.pixelSize(), notice->messageView()->font().pixelSize());
+                    EXPECT_EQ(title.weight(), QFont::DemiBold);
+                }
+
+                // The scrolling part under the notices keeps at least its least height.
+                const QWidget* viewport = nullptr;
+                if (const Dialcove::ContactDetailView* card = p.view.detailView())
+                    viewport = card->scrollArea();
+                else if (p.view.listSection()->scrollArea()->isVisible())
+                    viewport = p.view.listSection()->scrollArea();
+                if (viewport) {
+                    EXPECT_GE(viewport->height(), std::min(ContactsPanelView::minimumViewport,
+                                                           p.view.viewportHeight()));
+                }
+
+                // The first notice opens at its top; scrolled to its end the last one shows its
+                // buttons whole.
+                QScrollArea* area = p.view.noticesArea();
+                QScrollBar* bar = area->verticalScrollBar();
+                EXPECT_EQ(bar->value(), 0);
+                EXPECT_TRUE(wholeIn(area->viewport(), notices.front()->titleLabel()));
+                if (screen.maximumHeight == 1048) {
+                    EXPECT_EQ(bar->maximum(), 0) << "room for every notice: nothing scrolls";
+                }
+                bar->setValue(bar->maximum());
+                TestSupport::drainEvents();
+                EXPECT_TRUE(wholeIn(area->viewport(), notices.back()->actionRow()));
+            }
+        }
+    }
+}
+
+// A notice's button that takes the focus while its notice is scrolled away comes into view.
+TEST(ContactsPanelView, ANoticeButtonTakingTheFocusScrollsIntoView) {
+    ShownPanelView p(736);
+    // A window of its own that can be active, as focus changes only in an active window.
+    p.view.setAttribute(Qt::WA_DontShowOnScreen, false);
+    p.environment().setTypeSize(MurvelUI::MurvelTypeSize::accessibility5);
+    p.graph.openWith(Contacts::numbered(30));
+    p.graph.actions().setExternalFailure(true);
+    p.graph.panel->keyboard().setShortcutConflict(true);
+    p.settle();
+    QScrollArea* area = p.view.noticesArea();
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the two notices scroll here";
+    p.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.view));
+    const auto wholeInArea = [area](const QWidget* part) {
+        return area->viewport()->rect().contains(QRect(part->mapTo(area->viewport(), QPoint(0, 0)), part->size()));
+    };
+    MurvelUI::MurvelButton* change = noticeButton(p.view.conflictNotice(), QStringLiteral("Change shortcut"));
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(wholeInArea(change));
+    change->setFocus(Qt::TabFocusReason);
+    TestSupport::drainEvents();
+    EXPECT_TRUE(wholeInArea(change));
+    MurvelUI::MurvelButton* retry = noticeButton(p.view.actionFailureNotice(), QStringLiteral("Try again"));
+    retry->setFocus(Qt::BacktabFocusReason);
+    TestSupport::drainEvents();
+    EXPECT_TRUE(wholeInArea(retry));
 }
 
 } // namespace

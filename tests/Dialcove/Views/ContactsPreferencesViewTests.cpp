@@ -4,6 +4,8 @@
 #include "Dialcove/Views/ContactsPreferencesView.hpp"
 #include "DialcoveCore/Shortcut.hpp"
 #include "MurvelPreferences/PreferenceSync.hpp"
+#include "MurvelUI/Brand/MurvelEnvironment.hpp"
+#include "MurvelUI/Brand/MurvelTypeSize.hpp"
 #include "MurvelUI/Cards/LoginItem.hpp"
 #include "MurvelUI/Controls/KeyCaps.hpp"
 #include "MurvelUI/Controls/MurvelButton.hpp"
@@ -13,6 +15,8 @@
 #include "MurvelUI/Preferences/PreferencesGroup.hpp"
 #include "MurvelUI/Preferences/PreferencesRow.hpp"
 #include "MurvelUI/Preferences/PreferencesToggleRow.hpp"
+#include "MurvelUI/Windows/FixedWindow.hpp"
+#include "MurvelUI/Windows/FixedWindowContent.hpp"
 #include "Platform/Installation/AutostartEntry.hpp"
 #include "Platform/Desktop/SyncFolderChoice.hpp"
 #include "Platform/Settings/SyncFolderStore.hpp"
@@ -26,8 +30,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using Dialcove::ContactSettings;
@@ -224,6 +231,75 @@ TEST_F(ContactsPreferencesViewTest, ListsTheNinePlansInOrderWhateverTheLocale) {
     EXPECT_EQ(entries, (QStringList{"Brazil (+55)", "United States / Canada (+1)", "Portugal (+351)",
                                     "Mexico (+52)", "Spain (+34)", "Germany (+49)", "Austria (+43)",
                                     "Switzerland (+41)", "Other: only numbers with +"}));
+}
+
+// In the preferences window, opening the country menu or choosing any country (the longest names
+// included) leaves the window's size as it was, and the menu inside the window, at the usual and the
+// largest text size.
+TEST_F(ContactsPreferencesViewTest, ChoosingAnyCountryKeepsTheWindowsSize) {
+    Machine here(xdg.path("here.ini"), shared);
+    for (const MurvelUI::MurvelTypeSize size : {MurvelUI::MurvelTypeSize::large,
+                                                MurvelUI::MurvelTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        MurvelUI::FixedWindow window(true, true, true);
+        ContactsPreferencesView* view = nullptr;
+        QWidget* native = window.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+            view = new ContactsPreferencesView(here.settings, true);
+            return view;
+        });
+        MurvelUI::MurvelEnvironment::of(native)->setTypeSize(size);
+        window.show(QStringLiteral("Preferences"), 560, {}, {});
+        TestSupport::drainEvents();
+        const QSize shown = native->size();
+        EXPECT_EQ(shown.width(), 560);
+        MurvelUI::PreferencesChoiceMenu* menu = view->countryCodeMenu();
+        const auto& plans = DialcoveCore::allPhonePlans;
+        for (std::size_t index = 0; index < plans.size(); ++index) {
+            menu->openChoices();
+            TestSupport::drainEvents();
+            EXPECT_EQ(native->size(), shown) << "opened";
+            menu->openMenu()->actions().at(qsizetype(index))->trigger();
+            TestSupport::drainEvents();
+            SCOPED_TRACE(menu->text().toStdString());
+            EXPECT_EQ(here.settings.values().phonePlan, plans[index]);
+            EXPECT_EQ(native->size(), shown);
+            // Inside the form, its title wrapped where the longest names are wider than the row.
+            const QRect inView(menu->mapTo(view, QPoint(0, 0)), menu->size());
+            EXPECT_TRUE(view->rect().contains(inView)) << inView.left() << " + " << inView.width();
+        }
+        native->close();
+    }
+}
+
+// At the largest text size the form is taller than the window: Tab goes from control to control
+// (the scrolling area is no stop of its own) and scrolls each into sight.
+TEST_F(ContactsPreferencesViewTest, TabScrollsEachControlIntoSightAtTheLargestTextSize) {
+    Machine here(xdg.path("here.ini"), std::nullopt);
+    MurvelUI::FixedWindow window(true, true, true);
+    ContactsPreferencesView* view = nullptr;
+    QWidget* native = window.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+        view = new ContactsPreferencesView(here.settings, true, [](QWidget*) {});
+        return view;
+    });
+    MurvelUI::MurvelEnvironment::of(native)->setTypeSize(MurvelUI::MurvelTypeSize::accessibility5);
+    window.show(QStringLiteral("Preferences"), 560, {}, {});
+    TestSupport::drainEvents();
+    QScrollArea* area = window.windowContent()->scrollArea();
+    ASSERT_GT(view->height(), area->viewport()->height()) << "the form scrolls";
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+
+    QWidget* first = view->loginRow()->toggle();
+    first->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> expected{view->chooseSyncFolderButton(), view->countryCodeMenu(), first};
+    for (QWidget* next : expected) {
+        SCOPED_TRACE(next->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        const QRect shown(next->mapTo(area->viewport(), QPoint(0, 0)), next->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << shown.top() << ".." << shown.bottom() << " in " << area->viewport()->height();
+    }
+    native->close();
 }
 
 TEST_F(ContactsPreferencesViewTest, SnapshotModeLeavesTheLoginItemAlone) {

@@ -4,7 +4,9 @@
 #include "MurvelUI/Cards/PanelActionRow.hpp"
 #include "MurvelUI/Cards/PanelShortcutKeys.hpp"
 #include "MurvelUI/Controls/MurvelText.hpp"
+#include "MurvelUI/Brand/MurvelTypeSize.hpp"
 #include "tests/Dialcove/Support/PanelGraph.hpp"
+#include "tests/Dialcove/Support/ShownPanelView.hpp"
 #include "tests/MurvelUI/Support/KitTestSupport.hpp"
 #include "tests/support/QtPrinters.hpp"
 
@@ -159,6 +161,42 @@ TEST(ShortcutSection, ShowsTheShortcutAsTheDesktopHoldsItAndSaysHowToOpenDialcov
         // Recording shows its own hint, not the note.
         s.keyboard().setRecordingShortcut(true);
         EXPECT_TRUE(s.section->noteLine()->isHidden());
+    }
+}
+
+// In the panel's shortcut card the keys keep their place beside the title at every text size: the
+// title gives way, on up to two lines with its words whole, and the card stays as short as that.
+TEST(ShortcutSection, TheKeysStayBesideTheTitleAtEveryTextSize) {
+    enum class State { plain, conflict, recording };
+    for (const State state : {State::plain, State::conflict, State::recording}) {
+        for (const MurvelUI::MurvelTypeSize size : MurvelUI::allTypeSizes) {
+            SCOPED_TRACE(testing::Message() << "state " << int(state) << ", text size " << int(size));
+            ShownPanelView p(1048);
+            p.environment().setTypeSize(size);
+            p.graph.openWith(Contacts::numbered(3));
+            p.graph.panel->keyboard().setShortcutConflict(state == State::conflict);
+            p.graph.panel->keyboard().setRecordingShortcut(state == State::recording);
+            p.settle();
+            const auto* section = p.view.findChild<ShortcutSection*>();
+            ASSERT_NE(section, nullptr);
+            const MurvelUI::PanelActionRow* row = section->row();
+            const MurvelUI::MurvelText* title = row->titleView();
+            const QRect keys = KitTest::rectIn(section->keys(), row);
+            const QRect text = KitTest::rectIn(title, row);
+            EXPECT_LT(keys.top(), text.bottom()) << "the keys dropped below the title";
+            EXPECT_GE(keys.left(), text.right()) << "the keys sit after the title";
+            EXPECT_LE(keys.right(), row->width() - 1);
+            EXPECT_GE(section->keys()->width(), section->keys()->sizeHint().width());
+            EXPECT_GE(title->width(), title->longestWordWidth()) << "the title breaks inside a word";
+            // All of it shows: two lines at most, nothing elided.
+            MurvelUI::MurvelText whole(title->text());
+            whole.setFont(title->font());
+            EXPECT_LE(whole.lineCount(title->width()), 2);
+            // Up to the largest regular size but one the title and the keys share one line.
+            if (state == State::plain && size <= MurvelUI::MurvelTypeSize::xxLarge) {
+                EXPECT_EQ(whole.lineCount(title->width()), 1);
+            }
+        }
     }
 }
 

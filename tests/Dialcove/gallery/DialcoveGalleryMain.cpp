@@ -231,6 +231,14 @@ const std::vector<Page>& pages() {
              p.graph.openWith(Contacts::numbered(8));
              selectNext(p, 7);
          }},
+        // Two notices on a 1366x768 screen: at the largest text they scroll in the room the list
+        // leaves them.
+        {"two-notices-736", 736, ContactPermission::allowed,
+         [](ShownPanelView& p) {
+             p.graph.openWith(Contacts::numbered(8));
+             p.graph.actions().setExternalFailure(true);
+             p.graph.panel->keyboard().setShortcutConflict(true);
+         }},
         {"shortcut-recording", 900, ContactPermission::allowed,
          [](ShownPanelView& p) {
              p.graph.openWith();
@@ -368,6 +376,26 @@ bool renderPreferences(const QString& folder, const QTemporaryDir& home) {
         ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view-folder-unreachable"), variant) &&
              ok;
         unreachableNative->close();
+
+        // The longest country name: the row keeps its room, and at the largest text size the menu
+        // wraps its title inside the window.
+        QTemporaryDir longHome;
+        Dialcove::ContactSettings northAmerica(
+            std::make_shared<Platform::UserDefaults>(longHome.filePath(QStringLiteral("defaults.ini"))),
+            std::nullopt,
+            Dialcove::ContactSettings::Sources{std::make_shared<Platform::SyncFolderStore>(std::nullopt),
+                                               [] { return std::optional<std::string>("US"); }});
+        FixedWindow longCountry(true, true, true);
+        QWidget* longNative = longCountry.makeWindow(QStringLiteral("Preferences"), 560, {}, [&] {
+            view = new Dialcove::ContactsPreferencesView(northAmerica, false, [](QWidget*) {}, &login);
+            return view;
+        });
+        MurvelEnvironment::of(longNative)->setForcedColorScheme(variant.scheme);
+        MurvelEnvironment::of(longNative)->setTypeSize(variant.size);
+        longCountry.show(QStringLiteral("Preferences"), 560, {}, {});
+        settle();
+        ok = save(renderAt2x(*view), folder, QStringLiteral("preferences-view-longest-country"), variant) && ok;
+        longNative->close();
 
         // A Wayland GNOME without the portal: no key, the desktop's own shortcut named instead.
         Dialcove::DesktopRoutes routes;

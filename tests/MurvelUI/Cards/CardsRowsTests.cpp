@@ -207,6 +207,36 @@ TEST(ChoiceMenu, IsAsWideAsItsLabelAndNeverStretches) {
     EXPECT_EQ(menu->width(), menu->sizeHint().width());
 }
 
+// The menu opens at the button's left edge under it, above it where only that fits, on the side with
+// more room where neither does, and moved left to stay on the screen: never over its button.
+TEST(ChoiceMenu, OpensBesideItsButtonAndOnTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize menu(220, 200);
+    const int gap = ChoiceMenu::gap;
+    const struct {
+        const char* name;
+        QRect button;
+        QPoint origin;
+    } cases[] = {
+        {"room below", QRect(700, 400, 160, 32), QPoint(700, 432 + gap)},
+        {"just room below", QRect(700, 800 - 200 - gap - 32, 160, 32), QPoint(700, 800 - 200)},
+        {"no room below", QRect(700, 700, 160, 32), QPoint(700, 700 - gap - 200)},
+        {"neither, more above", QRect(0, 150, 160, 600), QPoint(0, 150 - gap - 200)},
+        {"neither, more below", QRect(0, 50, 160, 600), QPoint(0, 650 + gap)},
+        {"at the right edge", QRect(1200, 100, 80, 32), QPoint(1280 - 220, 132 + gap)},
+        {"left of the screen", QRect(-40, 100, 80, 32), QPoint(0, 132 + gap)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint origin = ChoiceMenu::popupOrigin(c.button, menu, screen);
+        EXPECT_EQ(origin, c.origin);
+        EXPECT_FALSE(QRect(origin, menu).intersects(c.button));
+    }
+    // On a screen that does not start at the origin, as a second monitor's.
+    const QRect second(1280, 200, 1024, 600);
+    EXPECT_EQ(ChoiceMenu::popupOrigin(QRect(1300, 760, 100, 30), menu, second), QPoint(1300, 760 - gap - 200));
+}
+
 TEST(ChoiceMenu, ASelectionOutsideTheOptionsIsShownButNotChecked) {
     std::unique_ptr<ChoiceMenu> menu(
         ChoiceMenu::make<Plan>(Plan::other, {Plan::brazil, Plan::portugal}, planName));

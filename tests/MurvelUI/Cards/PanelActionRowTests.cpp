@@ -1,4 +1,7 @@
 #include "MurvelUI/Brand/BrandPalette.hpp"
+#include "MurvelUI/Brand/MurvelEnvironment.hpp"
+#include "MurvelUI/Brand/MurvelFont.hpp"
+#include "MurvelUI/Brand/MurvelTypeSize.hpp"
 #include "MurvelUI/Brand/MurvelTextStyle.hpp"
 #include "MurvelUI/Brand/SystemPalette.hpp"
 #include "MurvelUI/Cards/PanelActionRow.hpp"
@@ -139,6 +142,44 @@ TEST(PanelActionRow, LabelAndTrailingKeepTheirPlaces) {
     EXPECT_EQ(row.titleView()->font(), textStyleFont(MurvelTextStyle::callout));
     EXPECT_EQ(row.iconView()->color().resolve(MurvelColorScheme::dark),
               brand.accent(MurvelColorScheme::dark));
+}
+
+// The symbol is centred on a column 20 wide at every text size, and the title starts 12 after that
+// column: a symbol grown with the text reaches into the padding and the gap instead of pushing the
+// title along, and is never shrunk.
+TEST(PanelActionRow, AGrownSymbolKeepsTheTitleInPlace) {
+    for (const MurvelTypeSize size : allTypeSizes) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << "text size " << int(size) << ", direction " << int(direction));
+            PanelActionRow row(inputs(QStringLiteral("Search contacts")),
+                               new PanelShortcutKeys(shortcut, std::nullopt, brand, false, false));
+            row.setLayoutDirection(direction);
+            // As the panel holds it: the symbol takes the panel's font.
+            applyFont(&row, MurvelFont::detail);
+            MurvelEnvironment::of(&row)->setTypeSize(size);
+            layOut(row, 336);
+            const QRect area = rectIn(row.actionArea(), &row);
+            const QRect icon = rectIn(row.iconView(), &row);
+            const QRect title = rectIn(row.titleView(), &row);
+            const int symbol = row.iconView()->sizeHint().width();
+            EXPECT_EQ(icon.width(), std::max(20, symbol)) << "the symbol keeps its size";
+            // Past 8 on each side (a symbol wider than 36) the rest widens the row.
+            const int overflow = std::max(0, symbol - 20);
+            const int beyond = std::max(0, overflow - 16);
+            const bool centred = beyond == 0;
+            if (direction == Qt::LeftToRight) {
+                if (centred) {
+                    EXPECT_NEAR(icon.left() + icon.width() / 2.0, area.left() + 8 + 10, 0.5);
+                }
+                EXPECT_EQ(title.left(), area.left() + 8 + 20 + 12 + beyond);
+            } else {
+                if (centred) {
+                    EXPECT_NEAR(icon.left() + icon.width() / 2.0, area.right() + 1 - 8 - 10, 0.5);
+                }
+                EXPECT_EQ(title.right() + 1, area.right() + 1 - 8 - 20 - 12 - beyond);
+            }
+        }
+    }
 }
 
 TEST(PanelActionRow, LongTitleGivesWayAndStopsAtTwoLines) {

@@ -122,6 +122,46 @@ TEST(PreferencesRow, AHiddenControlLeavesTheLabelTheWholeWidth) {
     }
 }
 
+// Choosing a longer country widens the menu, not the row: the label keeps the room the widest choice
+// leaves, so the note wraps alike and the row (and the window around it) keeps its height. At the
+// largest text size, where the longest names are wider than the row, the menu takes the row's width
+// and wraps its title instead of running past the edge.
+TEST(PreferencesRow, AChoiceMenuKeepsTheLabelAndTheHeightWhateverIsChosen) {
+    const QStringList choices{QStringLiteral("Spain (+34)"), QStringLiteral("United States / Canada (+1)"),
+                              QStringLiteral("Other: only numbers with +")};
+    for (const MurvelTypeSize size : {MurvelTypeSize::large, MurvelTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        PreferencesChoiceMenu* menu = PreferencesChoiceMenu::make<QString>(
+            QStringLiteral("Country code"), choices.first(), {choices.begin(), choices.end()},
+            [](const QString& choice) { return choice; });
+        PreferencesRow row(QStringLiteral("Country code"),
+                           QStringLiteral("For numbers saved without + and the country code."), true, menu);
+        MurvelEnvironment::of(&row)->setTypeSize(size);
+        layOut(row, 496);
+        const QRect label = rectIn(row.labelBlock(), &row);
+        const int height = row.height();
+        for (const QString& choice : choices) {
+            SCOPED_TRACE(choice.toStdString());
+            menu->setSelection(choice);
+            layOut(row, 496);
+            EXPECT_EQ(rectIn(row.labelBlock(), &row), label);
+            const QRect control = rectIn(menu, &row);
+            EXPECT_EQ(control.width(), std::min(menu->sizeHint().width(), 496)) << "as wide as its label";
+            EXPECT_EQ(control.right(), 495);
+            if (row.isVertical()) {
+                EXPECT_GE(control.left(), 0);
+                EXPECT_GE(control.height(), menu->heightForWidth(control.width()));
+            } else {
+                EXPECT_EQ(row.height(), height);
+                EXPECT_GE(control.left() - label.right() - 1, 12);
+            }
+        }
+        if (size == MurvelTypeSize::accessibility5) {
+            EXPECT_GT(menu->sizeHint().width(), 496) << "the case of a choice wider than the row";
+        }
+    }
+}
+
 TEST(PreferencesRow, ANamedControlReadsTheNoteAsItsHint) {
     PreferencesRow named(QStringLiteral("Country code"), QStringLiteral("For numbers saved without +."), true,
                          new MurvelButton(QStringLiteral("Germany (+49)")));

@@ -103,6 +103,11 @@ TEST(WindowOwners, BothWindowsOpenAtOnceAndTheLastCloseDoesNotQuit) {
     EXPECT_FALSE(MurvelEnvironment::of(preferences)->fixedWindowIdealSize().has_value());
 
     QTest::keyClick(steps, Qt::Key_W, Qt::ControlModifier);
+    // The field is the preferences' first stop and may hold the focus: Escape first leaves a
+    // focused field, then closes.
+    edit->setFocus();
+    QTest::keyClick(preferences, Qt::Key_Escape);
+    EXPECT_TRUE(preferences->isVisible());
     QTest::keyClick(preferences, Qt::Key_Escape);
     EXPECT_FALSE(preferences->isVisible());
     EXPECT_FALSE(steps->isVisible());

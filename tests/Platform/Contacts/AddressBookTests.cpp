@@ -156,8 +156,8 @@ TEST_F(AddressBookTest, CancellationKeepsNoPartialList) {
 TEST_F(AddressBookTest, ManyFilesReadInOrderAroundALargeOne) {
     // More files than are read ahead at a time, and an export the reader maps, among them. Every
     // hundredth file repeats a UID, so only reading the files in their order keeps the first.
-    for (int i = 0; i < 300; ++i)
-        write(QString("c%1.vcf").arg(i, 3, 10, QChar('0')),
+    for (int i = 0; i < 1600; ++i)
+        write(QString("c%1.vcf").arg(i, 4, 10, QChar('0')),
               card("FN:Card " + QByteArray::number(i) + "\r\nUID:u" + QByteArray::number(i % 100) + "\r\n"));
     QByteArray exported = card("FN:From The Export\r\nUID:u5\r\n") + card("FN:Export First\r\nUID:x\r\n");
     while (exported.size() <= 1 << 20)

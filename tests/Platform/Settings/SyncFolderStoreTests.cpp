@@ -408,7 +408,7 @@ TEST_F(SyncFolderStoreTest, OnWholeSecondTimesARewriteThatKeepsSizeTimesAndInode
 }
 
 TEST_F(SyncFolderStoreTest, ForeignAndUnusableFilesChangeNothingAndStayInPlace) {
-    SyncFolderStore::Options small = options();
+    SyncFolderStore::Options small = whenAsked(); // the test writes in place: look only when asked
     small.quota.totalBytes = 64;
     SyncFolderStore store(folder, small);
     ASSERT_TRUE(TestSupport::settle(store));

@@ -1,0 +1,133 @@
+#pragma once
+
+// What the benches that time a second start inside a compositor of their own share: the second
+// process spawned and its cost read, the medians, and the run of the bench itself inside the
+// compositor's script (scripts/with-sway, scripts/with-mutter).
+
+#include <algorithm>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace SessionBench {
+
+// `program`, with no arguments, the environment `environment` and its output dropped; -1 where it
+// could not be spawned.
+inline pid_t spawn(const char* program, const std::vector<std::string>& environment) {
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// A process's own CPU time, user and system, in milliseconds.
+inline double cpuMs(const rusage& usage) {
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The median; 0 of none (the counters of a repetition that failed are still reported: the
+// aggregates expect them).
+inline double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// This bench run again inside the compositor session `script` starts: its exit status, or the
+// reason the compositor could not start (the script's skip, status 77).
+struct Inside {
+    int status = 0;
+    std::string skipped;
+};
+
+// Runs this bench again as `script <this bench> <its arguments>`, with `marker` set so the run
+// inside knows it is there. The script's messages are passed on as they come.
+inline Inside runInside(const char* script, const char* marker, int argc, char** argv) {
+    char self[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0)
+        return {1, {}};
+    std::vector<char*> arguments{const_cast<char*>(script), self};
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {1, {}};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
+    ::setenv(marker, "1", 1);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    if (spawned != 0) {
+        ::close(pipe[0]);
+        return {1, {}};
+    }
+    std::string errors;
+    std::array<char, 4096> chunk{};
+    for (ssize_t got; (got = ::read(pipe[0], chunk.data(), chunk.size())) > 0;) {
+        std::fwrite(chunk.data(), 1, std::size_t(got), stderr);
+        errors.append(chunk.data(), std::size_t(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Inside result{WIFEXITED(status) ? WEXITSTATUS(status) : 1, {}};
+    if (result.status == 77) {
+        const std::size_t at = errors.find("skipped: ");
+        result.skipped = at == std::string::npos ? "the compositor cannot start here" : errors.substr(at + 9);
+        while (!result.skipped.empty() && result.skipped.back() == '\n')
+            result.skipped.pop_back();
+    }
+    return result;
+}
+
+// The bench's main: outside the session (no `inSession` variable set by it, nor `marker`), it runs
+// itself inside `script`; where the compositor cannot start, `name` is reported as skipped, saying
+// why, so a run of every bench goes on.
+inline int main(int argc, char** argv, const char* script, const char* marker, const char* inSession,
+                const char* compositor, const char* name) {
+    if (std::getenv(inSession) == nullptr && std::getenv(marker) == nullptr) {
+        const Inside inside = runInside(script, marker, argc, argv);
+        if (inside.status != 77)
+            return inside.status;
+        benchmark::ClearRegisteredBenchmarks();
+        benchmark::RegisterBenchmark(name, [reason = std::string(compositor) + " cannot start here: " +
+                                                     inside.skipped](benchmark::State& state) {
+            state.SkipWithError(reason.c_str());
+        })->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace SessionBench
