@@ -13,9 +13,10 @@
 // focused_ms, to mutter making it the active window; second_process_cpu_ms and second_process_ms,
 // the second process's own CPU time (user and system, from wait4) and its time from exec to exit.
 #include "BenchHome.hpp"
+#include "RunningCopy.hpp"
 #include "SessionBench.hpp"
+#include "TimedRounds.hpp"
 #include "XWaylandPanelWatch.hpp"
-#include "Platform/Launcher/InstanceAddress.hpp"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -27,7 +28,6 @@
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -47,17 +47,7 @@ struct MutterDesktop {
         const QProcessEnvironment environment = home.environment();
         for (const QString& entry : environment.toStringList())
             this->environment.push_back(entry.toStdString());
-        first.setProcessEnvironment(environment);
-        first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        first.start(QStringLiteral(DIALCOVE_BINARY), {QStringLiteral("--autostart")});
-        const std::string socket = Platform::InstanceAddress::of("dialcove", display.toStdString()).socketPath;
-        QElapsedTimer clock;
-        clock.start();
-        while (::access(socket.c_str(), F_OK) != 0 && clock.elapsed() < 60000 &&
-               first.state() != QProcess::NotRunning)
-            first.waitForFinished(20);
-        if (::access(socket.c_str(), F_OK) != 0)
-            problem = "the running copy did not start";
+        problem = startRunningCopy(first, DIALCOVE_BINARY, environment, display);
         // Whatever its start showed to the watch.
         QThread::msleep(200);
         settle();
@@ -95,31 +85,22 @@ MutterDesktop& desktop() {
 struct Round {
     std::optional<double> mapped;
     std::optional<double> focused;
-    std::optional<double> exited;
-    int status = 0;
-    rusage usage{};
 };
 
-// Waits for the panel to be mapped and made the active window, and for the second process `pid`
-// to end.
-Round watchPanelOpen(MutterDesktop& d, const QElapsedTimer& clock, pid_t pid) {
+// Waits for the panel to be mapped and made the active window, and for the second process to end.
+Round watchPanelOpen(MutterDesktop& d, const QElapsedTimer& clock, SessionBench::SecondProcess& process) {
     Round round;
     const auto ms = [&] { return double(clock.nsecsElapsed()) / 1e6; };
-    // Readable once the process ended, so its end is seen when it comes.
-    const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
-    while (!(round.mapped && round.focused && round.exited) && clock.elapsed() < kBoundMs) {
-        std::array<pollfd, 2> waiting{pollfd{d.watch.fd(), POLLIN, 0}, pollfd{ended, POLLIN, 0}};
+    while (!(round.mapped && round.focused && process.exited) && clock.elapsed() < kBoundMs) {
+        std::array<pollfd, 2> waiting{pollfd{d.watch.fd(), POLLIN, 0}, pollfd{process.endedFd(), POLLIN, 0}};
         ::poll(waiting.data(), waiting.size(), 20);
-        if (!round.exited && wait4(pid, &round.status, WNOHANG, &round.usage) == pid)
-            round.exited = ms();
+        process.look(ms());
         const XWaylandPanelWatch::Seen seen = d.settle();
         if (seen.mapped && !round.mapped)
             round.mapped = ms();
         if (seen.activated && !round.focused)
             round.focused = ms();
     }
-    if (ended >= 0)
-        ::close(ended);
     return round;
 }
 
@@ -151,44 +132,33 @@ void BM_SecondStartToPanelUnderMutter(benchmark::State& state) {
     const int variant = int(state.range(0));
     std::vector<double> mapped;
     std::vector<double> focused;
-    std::vector<double> cpu;
-    std::vector<double> wall;
-    // A round that went wrong says so here too: with only the aggregates reported, its reason
-    // would not be seen.
-    const auto fail = [&state](const char* problem) {
-        std::fprintf(stderr, "BM_SecondStartToPanelUnderMutter/%d: %s\n", int(state.range(0)), problem);
-        state.SkipWithError(problem);
-    };
+    SessionBench::Rounds rounds(state, "BM_SecondStartToPanelUnderMutter");
     for (auto _ : state) {
         d.settle();
         // A round that went wrong may have left the panel on show.
         if (!closePanel(d)) {
-            fail("the panel did not close");
+            rounds.fail("the panel did not close");
             break;
         }
         QElapsedTimer clock;
         clock.start();
-        const pid_t pid = SessionBench::spawn(variant == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION, d.environment);
+        const pid_t pid =
+            SessionBench::spawn(variant == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION, d.environment);
         if (pid < 0) {
-            fail("the second start could not be spawned");
+            rounds.fail("the second start could not be spawned");
             break;
         }
-        Round round = watchPanelOpen(d, clock, pid);
-        if (!round.exited)
-            wait4(pid, &round.status, 0, &round.usage);
-        wall.push_back(round.exited.value_or(double(clock.nsecsElapsed()) / 1e6));
-        cpu.push_back(SessionBench::cpuMs(round.usage));
-        if (!WIFEXITED(round.status) || WEXITSTATUS(round.status) != 0) {
-            fail("the second start failed");
+        SessionBench::SecondProcess process(pid);
+        const Round round = watchPanelOpen(d, clock, process);
+        if (!rounds.took(process, double(clock.nsecsElapsed()) / 1e6))
             break;
-        }
         if (!round.mapped) {
-            fail("the panel was not mapped");
+            rounds.fail("the panel was not mapped");
             break;
         }
         if (!round.focused) {
             closePanel(d);
-            fail("the panel was mapped, but mutter did not make it the active window");
+            rounds.fail("the panel was mapped, but mutter did not make it the active window");
             break;
         }
         state.SetIterationTime(*round.mapped / 1e3);
@@ -201,28 +171,21 @@ void BM_SecondStartToPanelUnderMutter(benchmark::State& state) {
         QThread::msleep(300);
         state.ResumeTiming();
         if (!closed) {
-            fail("the panel did not close");
+            rounds.fail("the panel did not close");
             break;
         }
     }
     state.counters["mapped_ms"] = SessionBench::median(mapped);
     state.counters["focused_ms"] = SessionBench::median(focused);
-    state.counters["second_process_cpu_ms"] = SessionBench::median(cpu);
-    state.counters["second_process_ms"] = SessionBench::median(wall);
+    rounds.report();
 }
 
-BENCHMARK(BM_SecondStartToPanelUnderMutter)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondStartToPanelUnderMutter)->Arg(0)->Arg(1)->Apply(timedRounds<kRepetitions>);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return SessionBench::main(argc, argv, DIALCOVE_SOURCE_DIR "/scripts/with-mutter", "DIALCOVE_BENCH_IN_MUTTER",
-                              "DIALCOVE_BENCH_IN_MUTTER", "mutter", "BM_SecondStartToPanelUnderMutter");
+    return SessionBench::main(argc, argv, DIALCOVE_SOURCE_DIR "/scripts/with-mutter",
+                              "DIALCOVE_BENCH_IN_MUTTER", "DIALCOVE_BENCH_IN_MUTTER", "mutter",
+                              "BM_SecondStartToPanelUnderMutter");
 }

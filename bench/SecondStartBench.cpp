@@ -8,8 +8,10 @@
 //     place, which loads Qt first: what a second start cost before the launcher.
 // Counters (medians of the repetitions): second_process_cpu_ms, the second process's own CPU time
 // (user and system, from wait4), and second_process_ms, its time from exec to exit.
-#include "ProgramEnvironment.hpp"
 #include "BenchHome.hpp"
+#include "ProgramEnvironment.hpp"
+#include "SessionBench.hpp"
+#include "TimedRounds.hpp"
 #include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
 
 #include <QDir>
@@ -19,9 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,20 +75,9 @@ struct SecondStart {
 };
 
 SecondStart spawnSecondStart(const char* program, const std::vector<std::string>& environment) {
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     SecondStart start;
     start.clock.start();
-    if (posix_spawn(&start.pid, program, &actions, nullptr, argv, envp.data()) != 0)
-        start.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    start.pid = SessionBench::spawn(program, environment);
     return start;
 }
 
@@ -130,8 +119,7 @@ void BM_SecondStartToPanel(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
-        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+        cpu.push_back(SessionBench::cpuMs(usage));
         wall.push_back(exited);
         // Closed again by another second start, outside the timing.
         state.PauseTiming();
@@ -147,13 +135,6 @@ void BM_SecondStartToPanel(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SecondStartToPanel)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondStartToPanel)->Arg(0)->Arg(1)->Apply(timedRounds<kRepetitions>);
 
 } // namespace

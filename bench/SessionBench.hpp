@@ -1,8 +1,8 @@
 #pragma once
 
-// What the benches that time a second start inside a compositor of their own share: the second
-// process spawned and its cost read, the medians, and the run of the bench itself inside the
-// compositor's script (scripts/with-sway, scripts/with-mutter).
+// What the benches that time a second start share: the second process spawned, watched and its
+// cost read, the medians, and for those inside a compositor of their own, the run of the bench
+// itself inside the compositor's script (scripts/with-sway, scripts/with-mutter).
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +58,84 @@ inline double median(std::vector<double> values) {
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// A second start's own process as one round sees it: its end, exit status and cost.
+class SecondProcess {
+public:
+    // `pid` as spawned; none (0) for a start the compositor makes itself, which has no figures.
+    explicit SecondProcess(pid_t pid)
+        : pid_(pid), ended_(pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1) {
+        if (pid <= 0)
+            exited = 0;
+    }
+    ~SecondProcess() {
+        if (ended_ >= 0)
+            ::close(ended_);
+    }
+    SecondProcess(const SecondProcess&) = delete;
+    SecondProcess& operator=(const SecondProcess&) = delete;
+
+    bool watched() const { return pid_ > 0; }
+    // Readable once the process ended, to poll beside the round's other sources; -1 for none.
+    int endedFd() const { return ended_; }
+    // Notes its end at `now`, in ms from the round's start, where it came; never waits.
+    void look(double now) {
+        if (!exited && pid_ > 0 && wait4(pid_, &status_, WNOHANG, &usage_) == pid_)
+            exited = now;
+    }
+    // Waits for an end the round did not see; whether the process exited with success.
+    bool finish() {
+        if (pid_ <= 0)
+            return true;
+        if (!exited)
+            wait4(pid_, &status_, 0, &usage_);
+        return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+    }
+    double cpu() const { return cpuMs(usage_); }
+
+    std::optional<double> exited;
+
+private:
+    pid_t pid_;
+    int ended_;
+    int status_ = 0;
+    rusage usage_{};
+};
+
+// The second processes' figures over one benchmark run's rounds, and a failed round said on stderr
+// too: with only the aggregates reported, its reason would not be seen.
+class Rounds {
+public:
+    Rounds(benchmark::State& state, const char* name) : state_(state), name_(name) {}
+
+    void fail(const char* problem) {
+        std::fprintf(stderr, "%s/%d: %s\n", name_, int(state_.range(0)), problem);
+        state_.SkipWithError(problem);
+    }
+    // Takes in the cost of a round's second process, waiting for its end where the round did not
+    // see it (`now`: ms from the round's start); false, said, where it failed.
+    bool took(SecondProcess& process, double now) {
+        if (!process.watched())
+            return true;
+        const bool succeeded = process.finish();
+        wall_.push_back(process.exited.value_or(now));
+        cpu_.push_back(process.cpu());
+        if (!succeeded)
+            fail("the second start failed");
+        return succeeded;
+    }
+    // The counters of every repetition, one that failed too: the aggregates expect them.
+    void report() {
+        state_.counters["second_process_cpu_ms"] = median(cpu_);
+        state_.counters["second_process_ms"] = median(wall_);
+    }
+
+private:
+    benchmark::State& state_;
+    const char* name_;
+    std::vector<double> cpu_;
+    std::vector<double> wall_;
+};
 
 // This bench run again inside the compositor session `script` starts: its exit status, or the
 // reason the compositor could not start (the script's skip, status 77).

@@ -9,6 +9,7 @@
 // Each figure is the median of the repetitions (at least 10 starts).
 #include "BenchHome.hpp"
 #include "ProgramEnvironment.hpp"
+#include "TimedRounds.hpp"
 #include "tests/DialcoveEndToEnd/DesktopWindows.hpp"
 
 #include <QCoreApplication>
@@ -159,29 +160,8 @@ void BM_HotKeyToPanel(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StartToTrayIcon)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToHotKey)
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HotKeyToPanel)
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToTrayIcon)->Arg(0)->Arg(1)->Apply(timedRounds<kRepetitions>);
+BENCHMARK(BM_StartToHotKey)->Arg(0)->Arg(1)->Apply(timedRounds<kRepetitions>);
+BENCHMARK(BM_HotKeyToPanel)->Arg(1)->Arg(0)->Apply(timedRounds<kRepetitions>);
 
 } // namespace

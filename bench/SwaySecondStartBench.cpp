@@ -13,11 +13,12 @@
 // (the program's part: what follows is XWayland's and sway's); focused_ms, to sway giving the panel
 // the focus; second_process_cpu_ms and second_process_ms, the second process's own CPU time and
 // its time from exec to exit (not known for /2, which sway starts).
-#include "ProgramEnvironment.hpp"
 #include "BenchHome.hpp"
+#include "ProgramEnvironment.hpp"
+#include "RunningCopy.hpp"
 #include "SessionBench.hpp"
+#include "TimedRounds.hpp"
 #include "XWaylandPanelWatch.hpp"
-#include "Platform/Launcher/InstanceAddress.hpp"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,7 +40,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,16 +175,7 @@ struct SwayDesktop {
         environment.insert("DISPLAY", QString::fromLocal8Bit(display));
         for (const QString& entry : environment.toStringList())
             this->environment.push_back(entry.toStdString());
-        first.setProcessEnvironment(environment);
-        first.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        first.start(QStringLiteral(DIALCOVE_BINARY), {QStringLiteral("--autostart")});
-        const std::string socket = Platform::InstanceAddress::of("dialcove", display.toStdString()).socketPath;
-        clock.restart();
-        while (::access(socket.c_str(), F_OK) != 0 && clock.elapsed() < 60000 &&
-               first.state() != QProcess::NotRunning)
-            first.waitForFinished(20);
-        if (::access(socket.c_str(), F_OK) != 0)
-            problem = "the running copy did not start";
+        problem = startRunningCopy(first, DIALCOVE_BINARY, environment, display);
         const QByteArray subscribed = "[\"window\"]";
         if (problem.empty() && !events.send(SwayIpc::subscribe, subscribed))
             problem = "sway refused the subscription";
@@ -241,26 +232,19 @@ struct Round {
     std::optional<double> xMapped;
     std::optional<double> swayMapped;
     std::optional<double> focused;
-    std::optional<double> exited;
-    int status = 0;
-    rusage usage{};
 };
 
 // Waits for the panel to be mapped on X, then by sway, then focused by it, and for the second
-// process `pid` (none: -1) to end.
-Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
+// process to end.
+Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, SessionBench::SecondProcess& process) {
     Round round;
     const auto ms = [&] { return double(clock.nsecsElapsed()) / 1e6; };
-    // Readable once the process ended, so its end is seen when it comes.
-    const int ended = pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1;
-    if (pid <= 0)
-        round.exited = 0;
-    while (!(round.xMapped && round.swayMapped && round.focused && round.exited) && clock.elapsed() < kBoundMs) {
+    while (!(round.xMapped && round.swayMapped && round.focused && process.exited) &&
+           clock.elapsed() < kBoundMs) {
         std::array<pollfd, 3> waiting{pollfd{d.events.fd(), POLLIN, 0}, pollfd{d.watch->fd(), POLLIN, 0},
-                                      pollfd{ended, POLLIN, 0}};
+                                      pollfd{process.endedFd(), POLLIN, 0}};
         ::poll(waiting.data(), waiting.size(), 20);
-        if (!round.exited && wait4(pid, &round.status, WNOHANG, &round.usage) == pid)
-            round.exited = ms();
+        process.look(ms());
         if (d.watch->take().mapped && !round.xMapped)
             round.xMapped = ms();
         while (const std::optional<SwayIpc::Message> message = d.events.next(0)) {
@@ -273,8 +257,6 @@ Round watchPanelOpen(SwayDesktop& d, const QElapsedTimer& clock, pid_t pid) {
                 round.focused = ms();
         }
     }
-    if (ended >= 0)
-        ::close(ended);
     return round;
 }
 
@@ -289,7 +271,8 @@ bool closePanel(SwayDesktop& d) {
         bool closed = false;
         while (!closed && clock.elapsed() < 1000)
             if (const std::optional<SwayIpc::Message> message = d.events.next(100))
-                if (const std::optional<WindowEvent> event = d.ours(*message); event && event->change == "close")
+                if (const std::optional<WindowEvent> event = d.ours(*message);
+                    event && event->change == "close")
                     closed = true;
         int status = 0;
         waitpid(closer, &status, 0);
@@ -314,19 +297,12 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
     bound += " " DIALCOVE_BINARY " >/dev/null 2>&1";
     std::vector<double> xMapped;
     std::vector<double> focused;
-    std::vector<double> cpu;
-    std::vector<double> wall;
-    // A round that went wrong says so here too: with only the aggregates reported, its reason
-    // would not be seen.
-    const auto fail = [&state](const char* problem) {
-        std::fprintf(stderr, "BM_SecondStartToPanelUnderSway/%d: %s\n", int(state.range(0)), problem);
-        state.SkipWithError(problem);
-    };
+    SessionBench::Rounds rounds(state, "BM_SecondStartToPanelUnderSway");
     for (auto _ : state) {
         d.settle();
         // A round that went wrong may have left the panel on show.
         if (d.panelShown && !closePanel(d)) {
-            fail("the panel did not close");
+            rounds.fail("the panel did not close");
             break;
         }
         QElapsedTimer clock;
@@ -337,28 +313,20 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         } else {
             pid = SessionBench::spawn(variant == 0 ? DIALCOVE_BINARY : DIALCOVE_APPLICATION, d.environment);
             if (pid < 0) {
-                fail("the second start could not be spawned");
+                rounds.fail("the second start could not be spawned");
                 break;
             }
         }
-        Round round = watchPanelOpen(d, clock, pid);
-        if (pid > 0) {
-            if (!round.exited)
-                wait4(pid, &round.status, 0, &round.usage);
-            wall.push_back(round.exited.value_or(double(clock.nsecsElapsed()) / 1e6));
-            const rusage& usage = round.usage;
-            cpu.push_back(SessionBench::cpuMs(usage));
-            if (!WIFEXITED(round.status) || WEXITSTATUS(round.status) != 0) {
-                fail("the second start failed");
-                break;
-            }
-        }
+        SessionBench::SecondProcess process(pid);
+        const Round round = watchPanelOpen(d, clock, process);
+        if (!rounds.took(process, double(clock.nsecsElapsed()) / 1e6))
+            break;
         if (!round.swayMapped) {
             // The panel may be on show to X and not to sway: the next start shows it, the one after
             // closes it.
             closePanel(d);
-            fail(round.xMapped ? "the panel's X window was mapped, but sway did not show it"
-                               : "the panel was not mapped");
+            rounds.fail(round.xMapped ? "the panel's X window was mapped, but sway did not show it"
+                                      : "the panel was not mapped");
             break;
         }
         state.SetIterationTime(*round.swayMapped / 1e3);
@@ -373,29 +341,18 @@ void BM_SecondStartToPanelUnderSway(benchmark::State& state) {
         QThread::msleep(500);
         state.ResumeTiming();
         if (!closed) {
-            fail("the panel did not close");
+            rounds.fail("the panel did not close");
             break;
         }
     }
     // The same counters in every repetition, one that failed too: the aggregates expect them.
-    const auto medianOf = SessionBench::median;
-    state.counters["x_mapped_ms"] = medianOf(xMapped);
-    state.counters["focused_ms"] = medianOf(focused);
-    if (variant != 2) {
-        state.counters["second_process_cpu_ms"] = medianOf(cpu);
-        state.counters["second_process_ms"] = medianOf(wall);
-    }
+    state.counters["x_mapped_ms"] = SessionBench::median(xMapped);
+    state.counters["focused_ms"] = SessionBench::median(focused);
+    if (variant != 2)
+        rounds.report();
 }
 
-BENCHMARK(BM_SecondStartToPanelUnderSway)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondStartToPanelUnderSway)->Arg(0)->Arg(1)->Arg(2)->Apply(timedRounds<kRepetitions>);
 
 } // namespace
 
