@@ -58,6 +58,9 @@ void ChoiceMenu::openChoices() {
         menu_->close();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own inherits no font: the choices read at the button's size, the window's
+    // text size.
+    menu->setFont(font());
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (const QVariant& option : options_) {

@@ -12,6 +12,8 @@
 #include "MurvelUI/Controls/MurvelText.hpp"
 #include "tests/MurvelUI/Support/KitTestSupport.hpp"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -234,7 +236,29 @@ TEST(ChoiceMenu, OpensBesideItsButtonAndOnTheScreen) {
     }
     // On a screen that does not start at the origin, as a second monitor's.
     const QRect second(1280, 200, 1024, 600);
-    EXPECT_EQ(ChoiceMenu::popupOrigin(QRect(1300, 760, 100, 30), menu, second), QPoint(1300, 760 - gap - 200));
+    EXPECT_EQ(ChoiceMenu::popupOrigin(QRect(1300, 760, 100, 30), menu, second),
+              QPoint(1300, 760 - gap - 200));
+}
+
+// The open menu is a window of its own, which inherits no font: it takes its button's, so its
+// choices read at the window's text size, the largest too.
+TEST(ChoiceMenu, TheOpenMenuReadsAtTheWindowsTextSize) {
+    for (const MurvelTypeSize size : {MurvelTypeSize::large, MurvelTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        MurvelStack window(MurvelStackLayout::Axis::horizontal, 8, MurvelStackLayout::Alignment::center);
+        ChoiceMenu* menu = ChoiceMenu::make<Plan>(Plan::brazil, {Plan::brazil, Plan::portugal}, planName);
+        window.stack()->addWidget(menu);
+        MurvelEnvironment::of(&window)->setTypeSize(size);
+        layOut(window, 400);
+        menu->openChoices();
+        ASSERT_NE(menu->openMenu(), nullptr);
+        const int shown = QFontInfo(menu->openMenu()->font()).pixelSize();
+        EXPECT_EQ(shown, QFontInfo(menu->font()).pixelSize());
+        if (size == MurvelTypeSize::accessibility5) {
+            EXPECT_GT(shown, QFontInfo(QApplication::font()).pixelSize() * 3 / 2);
+        }
+        menu->openMenu()->close();
+    }
 }
 
 TEST(ChoiceMenu, ASelectionOutsideTheOptionsIsShownButNotChecked) {
