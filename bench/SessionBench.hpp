@@ -62,7 +62,7 @@ inline double median(std::vector<double> values) {
 // A second start's own process as one round sees it: its end, exit status and cost.
 class SecondProcess {
 public:
-    // `pid` as spawned; none (0) for a start the compositor makes itself, which has no figures.
+    // `pid` as spawned; none (0 or -1) for a start the compositor makes itself, which has no figures.
     explicit SecondProcess(pid_t pid)
         : pid_(pid), ended_(pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1) {
         if (pid <= 0)
